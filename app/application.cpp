@@ -1,0 +1,26 @@
+// The program's start and end over the runtime's lifecycle.
+#include "app/application.h"
+
+#include <cfenv>
+
+#include "app/main_window.h"
+#include "app/test_hooks.h"
+#include "runtime/lifecycle.h"
+
+Text resultText;
+
+void releaseGlobals() {
+  traceRelease(resultText);
+  resultText = Text();
+}
+
+int applicationMain() {
+  initRuntime();
+  traceStart();
+  // Whatever the start-up left in it: exceptions masked, round to nearest.
+  std::fesetenv(FE_DFL_ENV);
+  registerExitRoutine(releaseGlobals);
+  loadStartWindow(startWindowNumber());
+  runMessageLoop();
+  return 0;
+}

@@ -1,0 +1,27 @@
+// The main window: its description, its handlers, and what the lookup
+// reads from it.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/text.h"
+#include "runtime/window_description.h"
+
+inline constexpr std::uint32_t kMainWindowNumber = 0x52010001;  // 1375797249
+
+// Entry indices in the main window's description.
+enum MainWindowEntry { kWindowEntry = 0, kDownloadButton, kHintButton, kIdLabel, kIdEditBox };
+
+extern const WindowDescription kMainWindowDescription;
+
+// The click on "说明": the usage hint.
+void onHintClicked();
+
+// The click on "下载": the song lookup.
+void onDownloadClicked();
+
+// What the user typed into the edit box; the absent text when it is empty.
+Text songIdText();
+
+// The usage hint, with the example address on the service's web site.
+extern const char kHintText[];

@@ -1,0 +1,26 @@
+// The main window as data: the runtime builds it from this description.
+#include "app/main_window.h"
+#include "runtime/lifecycle.h"
+
+namespace {
+
+constexpr ControlDescription kEntries[] = {
+    // kind, name, left, top, width, height, text, visible, disabled, tab stop, tab index, click
+    {ControlKind::Window, "", 0, 0, 298, 142, "BrennicMP3 下载 by Ostrel", true, false, false, 0,
+     nullptr},
+    {ControlKind::Button, "按钮1", 176, 64, 72, 32, "下载", true, false, true, 0,
+     onDownloadClicked},
+    {ControlKind::Button, "按钮2", 40, 64, 80, 32, "说明", true, false, true, 0, onHintClicked},
+    {ControlKind::Label, "标签1", 8, 32, 64, 24, "歌曲ID：", true, false, false, 0, nullptr},
+    {ControlKind::EditBox, "编辑框1", 80, 32, 184, 24, "", true, false, true, 0, nullptr},
+};
+
+}  // namespace
+
+const WindowDescription kMainWindowDescription = {kMainWindowNumber, kEntries,
+                                                  sizeof kEntries / sizeof kEntries[0]};
+
+const WindowDescription* programWindowDescriptions(int* count) {
+  *count = 1;
+  return &kMainWindowDescription;
+}

@@ -1,0 +1,28 @@
+// Seams for the end-to-end tests. The shipped program compiles them to
+// nothing. Test builds of the program define:
+// - BRENNIC_TEST_TRACE: lines about the start and the end are appended to
+//   the file named by the environment variable BRENNIC_TRACE_FILE;
+// - BRENNIC_TEST_START_WINDOW=n: the start window asked for is n, so that a
+//   missing description can be tried.
+#pragma once
+
+#include <cstdint>
+
+#include "app/main_window.h"
+#include "runtime/text.h"
+
+#if defined(BRENNIC_TEST_TRACE)
+void traceStart();
+void traceRelease(const Text& releasedValue);
+#else
+inline void traceStart() {}
+inline void traceRelease(const Text&) {}
+#endif
+
+constexpr std::uint32_t startWindowNumber() {
+#if defined(BRENNIC_TEST_START_WINDOW)
+  return BRENNIC_TEST_START_WINDOW;
+#else
+  return kMainWindowNumber;
+#endif
+}

@@ -1,0 +1,27 @@
+# Compiler settings shared by every target of the project.
+
+option(BRENNIC_BUILD_TESTS "Build the tests" ON)
+option(BRENNIC_BUILD_BENCH "Build the benchmarks" OFF)
+option(BRENNIC_SANITIZE "Native build: AddressSanitizer and UndefinedBehaviorSanitizer" ON)
+
+# Sources are UTF-8; the program's texts are GBK bytes (ANSI code page 936).
+# Clang (the fuzzing build) knows no other execution character set than
+# UTF-8; what it builds compares its literals only with themselves.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-finput-charset=UTF-8 -fexec-charset=GBK)
+endif()
+
+if(WIN32)
+  # Only system DLLs at run time: libgcc, libstdc++ and winpthread go in.
+  add_link_options(-static -static-libgcc -static-libstdc++)
+  add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
+elseif(BRENNIC_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# The project's own targets: warnings are errors.
+function(brennic_strict target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+endfunction()

@@ -1,0 +1,97 @@
+// Text and ByteSet, the runtime's two value types.
+//
+// Text: bytes in the ANSI code page (GBK on the target systems), ending at
+// the first NUL. It either borrows a literal, which is never copied and never
+// released, or owns a block of the heap (heap.h) that its destructor releases
+// once. The absent text (a default-constructed Text) counts as the empty
+// text everywhere. Texts move; they are not copied behind the caller's back.
+//
+// ByteSet: a counted run of bytes that may hold NUL bytes, always owned. The
+// absent set (default-constructed) counts as empty; nothing holds an
+// allocated empty set.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+class Text {
+ public:
+  // The absent text.
+  constexpr Text() noexcept = default;
+
+  // Borrows a literal (or any character array that outlives the Text): no
+  // copy, and nothing to release. The text ends at the array's first NUL.
+  template <std::size_t N>
+  constexpr Text(const char (&literal)[N]) noexcept  // NOLINT: implicit on purpose
+      : bytes_(literal), length_(lengthWithin(literal, N)) {}
+
+  // A new owned text holding the bytes before the first NUL among the
+  // `length` bytes at `bytes`; an empty run gives the absent text.
+  static Text copyOf(const char* bytes, std::size_t length);
+
+  // A new owned text of `length` bytes for the caller to fill through
+  // writableBytes(); its terminating NUL is in place already. The caller
+  // must write no NUL byte into it. A length of 0 gives the absent text.
+  static Text withLength(std::int32_t length);
+
+  Text(Text&& other) noexcept;
+  Text& operator=(Text&& other) noexcept;
+  Text(const Text&) = delete;
+  Text& operator=(const Text&) = delete;
+  ~Text();
+
+  // Never null: the absent text reads as "".
+  const char* bytes() const noexcept { return bytes_ != nullptr ? bytes_ : ""; }
+  std::int32_t length() const noexcept { return length_; }
+  bool isAbsent() const noexcept { return bytes_ == nullptr; }
+  bool isOwned() const noexcept { return owned_; }
+  std::string_view view() const noexcept {
+    return std::string_view(bytes(), static_cast<std::size_t>(length_));
+  }
+
+  // Only for a text made by withLength().
+  char* writableBytes() noexcept { return owned_ ? const_cast<char*>(bytes_) : nullptr; }
+
+ private:
+  static constexpr std::int32_t lengthWithin(const char* bytes, std::size_t capacity) noexcept {
+    std::size_t n = 0;
+    while (n < capacity && bytes[n] != '\0') ++n;
+    return static_cast<std::int32_t>(n);
+  }
+  void release() noexcept;
+
+  const char* bytes_ = nullptr;
+  std::int32_t length_ = 0;
+  bool owned_ = false;
+};
+
+class ByteSet {
+ public:
+  // The absent set.
+  constexpr ByteSet() noexcept = default;
+
+  // A new set holding a copy of the `size` bytes at `bytes`; a size of 0
+  // gives the absent set. Out of memory ends the program (heap.h).
+  static ByteSet copyOf(const void* bytes, std::size_t size);
+
+  // Takes over a block from heapAllocate/heapTryAllocate holding `size`
+  // bytes; a size of 0 releases the block and gives the absent set.
+  static ByteSet adopt(void* heapBlock, std::size_t size) noexcept;
+
+  ByteSet(ByteSet&& other) noexcept;
+  ByteSet& operator=(ByteSet&& other) noexcept;
+  ByteSet(const ByteSet&) = delete;
+  ByteSet& operator=(const ByteSet&) = delete;
+  ~ByteSet();
+
+  const unsigned char* data() const noexcept { return data_; }
+  std::size_t size() const noexcept { return size_; }
+  bool isAbsent() const noexcept { return data_ == nullptr; }
+
+ private:
+  void release() noexcept;
+
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+};

@@ -1,0 +1,2 @@
+// Placeholder until the text core lands.
+#include "runtime/text_operations.h"

@@ -1,0 +1,45 @@
+// Which keys the main window takes before the focused control sees them.
+#include <gtest/gtest.h>
+
+#include "runtime/key_action.h"
+
+namespace {
+
+constexpr unsigned kTab = 0x09, kEnter = 0x0D, kEscape = 0x1B, kSpace = 0x20, kF1 = 0x70,
+                   kF4 = 0x73, kLeft = 0x25, kA = 0x41;
+constexpr KeyModifiers kNone = {false, false, false}, kShift = {false, true, false},
+                       kCtrl = {true, false, false}, kAlt = {false, false, true},
+                       kCtrlShift = {true, true, false};
+
+TEST(KeyActionTest, OnlyExactCombinationsAct) {
+  const struct {
+    bool down;
+    unsigned key;
+    KeyModifiers held;
+    KeyAction expected;
+  } cases[] = {
+      {true, kTab, kNone, KeyAction::FocusNext},
+      {true, kTab, kShift, KeyAction::FocusPrevious},
+      {true, kEscape, kNone, KeyAction::Close},
+      {true, kTab, kCtrl, KeyAction::PassOn},
+      {true, kTab, kAlt, KeyAction::PassOn},
+      {true, kTab, kCtrlShift, KeyAction::PassOn},
+      {true, kEscape, kShift, KeyAction::PassOn},
+      {true, kEscape, kCtrl, KeyAction::PassOn},
+      {true, kEnter, kNone, KeyAction::PassOn},
+      {true, kSpace, kNone, KeyAction::PassOn},
+      {true, kF1, kNone, KeyAction::PassOn},
+      {true, kF4, kAlt, KeyAction::PassOn},
+      {true, kLeft, kNone, KeyAction::PassOn},
+      {true, kA, kAlt, KeyAction::PassOn},
+      {false, kTab, kNone, KeyAction::PassOn},
+      {false, kEscape, kNone, KeyAction::PassOn},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(decideKeyAction(c.down, c.key, c.held), c.expected)
+        << "key " << c.key << (c.down ? " down" : " up") << " ctrl " << c.held.ctrl << " shift "
+        << c.held.shift << " alt " << c.held.alt;
+  }
+}
+
+}  // namespace

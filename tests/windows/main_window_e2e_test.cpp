@@ -1,0 +1,333 @@
+// The main window as a user meets it: the real program is started and
+// driven through its window, its keys and its message boxes.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/windows/support/driven_program.h"
+#include "tests/windows/support/program_paths.h"
+
+namespace {
+
+constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
+constexpr char kMessageCaption[] = "信息：";
+constexpr int kDownloadButtonId = 1;
+constexpr int kHintButtonId = 2;
+constexpr int kLabelId = 3;
+constexpr int kEditBoxId = 4;
+
+std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
+
+class MainWindowTest : public testing::Test {
+ protected:
+  void startProgram(const std::string& path, const std::string& arguments = "",
+                    const std::string& startDirectory = "") {
+    ASSERT_TRUE(program_.start(path, arguments, startDirectory)) << path;
+    window_ = program_.waitForWindow(kTitle);
+    ASSERT_NE(window_, nullptr) << "no window titled as expected";
+    ASSERT_TRUE(waitUntil([&] { return program_.focus() != nullptr; }));
+  }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(startProgram(programPaths().program)); }
+
+  HWND control(int id) const { return GetDlgItem(window_, id); }
+
+  // The message box of the program captioned `caption`, if one is shown.
+  HWND messageBox(const char* caption = kMessageCaption) const {
+    return program_.waitForWindow(caption);
+  }
+
+  DrivenProgram program_;
+  HWND window_ = nullptr;
+};
+
+// --- what the window looks like -----------------------------------------
+
+TEST_F(MainWindowTest, OpensCentredWithItsTitleSizeAndFrame) {
+  EXPECT_EQ(windowText(window_), kTitle);
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(outer.right - outer.left, 298);
+  EXPECT_EQ(outer.bottom - outer.top, 142);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 298) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 142) / 2);
+
+  LONG style = GetWindowLongA(window_, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_TRUE(style & WS_MINIMIZEBOX);
+  EXPECT_FALSE(style & WS_MAXIMIZEBOX) << "the window cannot be maximised";
+  EXPECT_FALSE(style & WS_THICKFRAME) << "the window cannot be resized";
+  EXPECT_TRUE(style & WS_CLIPCHILDREN);
+  EXPECT_FALSE(IsIconic(window_) || IsZoomed(window_));
+  EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr) << "no owner: a taskbar button";
+  LONG exStyle = GetWindowLongA(window_, GWL_EXSTYLE);
+  EXPECT_FALSE(exStyle & (WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_APPWINDOW));
+  EXPECT_EQ(GetMenu(window_), nullptr);
+}
+
+struct ControlCase {
+  int id;
+  const char* className;
+  RECT rect;
+  const char* text;
+  LONG style;
+  LONG exStyle;
+};
+
+const ControlCase kControls[] = {
+    {kDownloadButtonId, "Button", {176, 64, 248, 96}, "下载",
+     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER,
+     0},
+    {kHintButtonId, "Button", {40, 64, 120, 96}, "说明",
+     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER,
+     0},
+    {kLabelId, "BrennicMP3.Label", {8, 32, 72, 56}, "歌曲ID：",
+     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0},
+    {kEditBoxId, "Edit", {80, 32, 264, 56}, "",
+     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
+     WS_EX_CLIENTEDGE},
+};
+
+TEST_F(MainWindowTest, HoldsItsFourControlsAsDescribed) {
+  for (const ControlCase& expected : kControls) {
+    SCOPED_TRACE(expected.text);
+    HWND child = control(expected.id);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(lstrcmpiA(className(child).c_str(), expected.className), 0) << className(child);
+    RECT rect = rectInParent(child);
+    EXPECT_EQ(rect.left, expected.rect.left);
+    EXPECT_EQ(rect.top, expected.rect.top);
+    EXPECT_EQ(rect.right, expected.rect.right);
+    EXPECT_EQ(rect.bottom, expected.rect.bottom);
+    EXPECT_EQ(windowText(child), expected.text);
+    EXPECT_EQ(GetWindowLongA(child, GWL_STYLE), expected.style);
+    EXPECT_EQ(GetWindowLongA(child, GWL_EXSTYLE), expected.exStyle);
+  }
+}
+
+// Wine answers WM_GETICON from another process with nothing, so the icon is
+// checked where the window loads it from: the executable's resources.
+TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
+  HMODULE module =
+      LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC group = FindResourceA(module, "DEFAULT_ICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+  ASSERT_NE(group, nullptr);
+  const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
+  ASSERT_NE(directory, nullptr);
+  EXPECT_EQ(directory[4], 1) << "one image";
+  EXPECT_EQ(directory[6], 32) << "width";
+  EXPECT_EQ(directory[7], 32) << "height";
+  HANDLE icon = LoadImageA(module, "DEFAULT_ICON", IMAGE_ICON, 32, 32, 0);
+  EXPECT_NE(icon, nullptr);
+  DestroyIcon(static_cast<HICON>(icon));
+  FreeLibrary(module);
+}
+
+TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
+  HMODULE module =
+      LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+  ASSERT_NE(module, nullptr);
+  HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
+  ASSERT_NE(manifest, nullptr);
+  std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                   SizeofResource(module, manifest));
+  for (const char* needed :
+       {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
+        "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"",
+        "language=\"*\""}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
+  FreeLibrary(module);
+}
+
+TEST_F(MainWindowTest, StacksTheControlsInDescriptionOrder) {
+  HWND first = GetWindow(window_, GW_CHILD);
+  EXPECT_EQ(first, control(kDownloadButtonId));
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), control(kHintButtonId));
+  EXPECT_EQ(GetWindow(control(kHintButtonId), GW_HWNDNEXT), control(kLabelId));
+  EXPECT_EQ(GetWindow(control(kLabelId), GW_HWNDNEXT), control(kEditBoxId));
+}
+
+TEST_F(MainWindowTest, EditBoxTakesAnyLengthOfText) {
+  // EM_LIMITTEXT with 0: the platform's largest limit.
+  EXPECT_GE(SendMessageA(control(kEditBoxId), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+}
+
+// --- focus and keys -----------------------------------------------------------
+
+TEST_F(MainWindowTest, StartsWithTheCaretInTheEditBox) {
+  EXPECT_EQ(program_.focus(), control(kEditBoxId));
+  EXPECT_EQ(program_.caret(), control(kEditBoxId));
+}
+
+TEST_F(MainWindowTest, TabAndShiftTabWalkTheTabOrder) {
+  struct Step {
+    bool shift;
+    int focusedAfter;
+  };
+  const Step steps[] = {
+      {false, kHintButtonId}, {false, kDownloadButtonId}, {false, kEditBoxId},
+      {true, kDownloadButtonId}, {true, kHintButtonId}, {true, kEditBoxId},
+  };
+  for (const Step& step : steps) {
+    program_.pressKey(window_, VK_TAB, step.shift);
+    EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(step.focusedAfter); }))
+        << (step.shift ? "Shift+Tab" : "Tab") << " should focus control " << step.focusedAfter;
+  }
+}
+
+TEST_F(MainWindowTest, EnterDoesNothingAnywhere) {
+  for (int id : {kEditBoxId, kHintButtonId, kDownloadButtonId}) {
+    SCOPED_TRACE(id);
+    while (program_.focus() != control(id)) program_.pressKey(window_, VK_TAB);
+    program_.pressKey(window_, VK_RETURN);
+    Sleep(200);
+    EXPECT_EQ(program_.focus(), control(id));
+    EXPECT_EQ(program_.waitForExit(0), STILL_ACTIVE);
+    HWND box = FindWindowA("#32770", kMessageCaption);
+    EXPECT_EQ(box, nullptr) << "Enter must not click a button";
+  }
+}
+
+TEST_F(MainWindowTest, FocusComesBackAfterAnotherWindowWasActive) {
+  program_.pressKey(window_, VK_TAB);  // to "说明"
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
+                               100, nullptr, nullptr, nullptr, nullptr);
+  SetForegroundWindow(other);
+  EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == other; }));
+  SetForegroundWindow(window_);
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  DestroyWindow(other);
+}
+
+// --- the usage hint -----------------------------------------------------------
+
+TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
+  program_.pressKey(window_, VK_TAB);
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  program_.pressKey(window_, VK_SPACE);
+
+  HWND box = messageBox();
+  ASSERT_NE(box, nullptr) << "no box captioned 信息：";
+  EXPECT_EQ(messageBoxText(box),
+            "例如：http://www.example.com/sound/731685\r\n把后面的数字 填到编辑框 按下载即可！");
+  EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
+  EXPECT_NE(GetDlgItem(box, IDOK), nullptr) << "one OK button";
+  EXPECT_FALSE(IsWindowEnabled(window_)) << "the main window waits for the box";
+
+  program_.pressKey(box, VK_RETURN);
+  EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }));
+  EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(window_) != FALSE; }));
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }))
+      << "the focus goes back to the button that was clicked";
+}
+
+TEST_F(MainWindowTest, SpaceOnDownloadButtonRunsNothingYet) {
+  program_.pressKey(window_, VK_TAB);
+  program_.pressKey(window_, VK_TAB);
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kDownloadButtonId); }));
+  program_.pressKey(window_, VK_SPACE);
+  Sleep(200);
+  EXPECT_EQ(FindWindowA("#32770", nullptr), nullptr);
+  EXPECT_TRUE(IsWindowEnabled(window_));
+}
+
+// --- the end --------------------------------------------------------------------
+
+enum class CloseBy { Escape, EscapeWithText, CloseMessage, SystemClose, AltF4 };
+
+class ClosingTest : public MainWindowTest, public testing::WithParamInterface<CloseBy> {};
+
+TEST_P(ClosingTest, EndsTheProcessWithExitCodeZero) {
+  switch (GetParam()) {
+    case CloseBy::Escape:
+      program_.pressKey(window_, VK_ESCAPE);
+      break;
+    case CloseBy::EscapeWithText:
+      SendMessageA(control(kEditBoxId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123"));
+      program_.pressKey(window_, VK_ESCAPE);
+      break;
+    case CloseBy::CloseMessage:
+      PostMessageA(window_, WM_CLOSE, 0, 0);
+      break;
+    case CloseBy::SystemClose:
+      PostMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+      break;
+    case CloseBy::AltF4:
+      program_.pressKey(window_, VK_F4, false, true);
+      break;
+  }
+  EXPECT_EQ(program_.waitForExit(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryWayToClose, ClosingTest,
+                         testing::Values(CloseBy::Escape, CloseBy::EscapeWithText,
+                                         CloseBy::CloseMessage, CloseBy::SystemClose,
+                                         CloseBy::AltF4));
+
+// --- start and end, seen through the trace of a test build -------------------------
+
+class TracedProgramTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    char folder[MAX_PATH];
+    GetTempPathA(sizeof folder, folder);
+    tracePath_ = std::string(folder) + "brennic-trace.txt";
+    DeleteFileA(tracePath_.c_str());
+    SetEnvironmentVariableA("BRENNIC_TRACE_FILE", tracePath_.c_str());
+  }
+  void TearDown() override {
+    SetEnvironmentVariableA("BRENNIC_TRACE_FILE", nullptr);
+    DeleteFileA(tracePath_.c_str());
+  }
+  std::string trace() const {
+    std::ifstream file(tracePath_, std::ios::binary);
+    std::stringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+  std::string tracePath_;
+};
+
+TEST_F(TracedProgramTest, IgnoresArgumentsAndWorksInItsOwnFolder) {
+  char windowsFolder[MAX_PATH];
+  GetWindowsDirectoryA(windowsFolder, sizeof windowsFolder);
+  ASSERT_NO_FATAL_FAILURE(startProgram(programPaths().traced, "--help /? 12345", windowsFolder));
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program_.waitForExit(), 0u);
+  std::string expectedFolder = folderOf(programPaths().traced);
+  EXPECT_EQ(lstrcmpiA(trace().substr(0, trace().find('\n')).c_str(),
+                      ("start cwd=" + expectedFolder).c_str()),
+            0)
+      << trace();
+}
+
+TEST_F(TracedProgramTest, RunsTheExitRoutineOnceAtANormalEnd) {
+  ASSERT_NO_FATAL_FAILURE(startProgram(programPaths().traced));
+  program_.pressKey(window_, VK_ESCAPE);
+  EXPECT_EQ(program_.waitForExit(), 0u);
+  std::string lines = trace();
+  EXPECT_NE(lines.find("releaseGlobals resultText=<absent>\n"), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("releaseGlobals"), lines.rfind("releaseGlobals")) << "ran twice";
+}
+
+TEST_F(TracedProgramTest, FatalErrorIsReportedAndEndsWithMinusOne) {
+  ASSERT_TRUE(program_.start(programPaths().noStartWindow));
+  HWND box = program_.waitForWindow("错误");
+  ASSERT_NE(box, nullptr) << "no error box";
+  EXPECT_EQ(messageBoxText(box), "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n");
+  EXPECT_NE(GetDlgItem(box, IDOK), nullptr);
+  program_.pressKey(box, VK_RETURN);
+  EXPECT_EQ(program_.waitForExit(), 0xFFFFFFFFu);
+  std::string lines = trace();
+  EXPECT_NE(lines.find("start cwd="), std::string::npos) << lines;
+  EXPECT_EQ(lines.find("releaseGlobals"), std::string::npos) << "the exit routine must not run";
+}
+
+}  // namespace

@@ -1,0 +1,31 @@
+// Entry of the end-to-end tests: GoogleTest's own flags, then the paths of
+// the programs under test.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "tests/windows/support/driven_program.h"
+#include "tests/windows/support/program_paths.h"
+
+namespace {
+ProgramPaths paths;
+
+bool takeValue(const char* argument, const char* name, std::string* value) {
+  std::size_t length = std::strlen(name);
+  if (std::strncmp(argument, name, length) != 0) return false;
+  *value = toWindowsPath(argument + length);
+  return true;
+}
+}  // namespace
+
+const ProgramPaths& programPaths() { return paths; }
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  for (int i = 1; i < argc; ++i) {
+    takeValue(argv[i], "--program=", &paths.program) ||
+        takeValue(argv[i], "--traced=", &paths.traced) ||
+        takeValue(argv[i], "--no-start-window=", &paths.noStartWindow);
+  }
+  return RUN_ALL_TESTS();
+}
