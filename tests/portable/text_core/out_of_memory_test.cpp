@@ -1,0 +1,56 @@
+// Running out of memory for a result ends the program through the fatal
+// report, naming the bytes asked for: the result's length plus one. Linked
+// with the failing allocator of tests/support, which refuses large blocks;
+// the large arguments are borrowed arrays, so only the result is refused.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "runtime/text_operations.h"
+#include "tests/portable/text_core/text_fixture.h"
+#include "tests/support/failing_heap_platform.h"
+
+namespace {
+
+constexpr std::size_t kBigLength = kFailingHeapLargestBlock;
+
+// A text of kBigLength letters 'a', in a block the failing heap never sees.
+struct BigText {
+  BigText() {
+    std::memset(bytes, 'a', kBigLength);
+    bytes[kBigLength] = '\0';
+  }
+  char bytes[kBigLength + 1];
+};
+
+struct OutOfMemoryCase {
+  const char* name;
+  std::function<Text(const Text& big)> operation;
+  std::size_t resultLength;
+};
+
+class OutOfMemoryTest : public testing::TestWithParam<OutOfMemoryCase> {};
+
+TEST_P(OutOfMemoryTest, ReportsBytesAskedForAndExits) {
+  const OutOfMemoryCase& c = GetParam();
+  auto block = std::make_unique<BigText>();
+  Text big(block->bytes);
+  std::string report = "分配 " + std::to_string(c.resultLength + 1) + " 字节内存失败!";
+  EXPECT_EXIT(c.operation(big), testing::ExitedWithCode(255), report);
+}
+
+const OutOfMemoryCase kOutOfMemoryCases[] = {
+    {"MidText", [](const Text& big) { return midText(big, 1, kBigLength); }, kBigLength},
+    {"ConcatText", [](const Text& big) { return concatText(big, "x"); }, kBigLength + 1},
+    {"ConcatThreeParts", [](const Text& big) { return concatText("x", big, "yz"); },
+     kBigLength + 3},
+    {"ReplaceSubtext", [](const Text& big) { return replaceSubtext(big, "a", "aa", true); },
+     2 * kBigLength},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutOfMemoryTest, testing::ValuesIn(kOutOfMemoryCases), RowName());
+
+}  // namespace

@@ -1,0 +1,66 @@
+// replaceSubtext: left-to-right, non-overlapping replacement over the same
+// character walk as findText, with the match-case flag in its own sense.
+#include <gtest/gtest.h>
+
+#include "runtime/text_operations.h"
+#include "tests/portable/text_core/text_fixture.h"
+
+namespace {
+
+struct ReplaceCase {
+  const char* name;
+  const char* text;
+  const char* search;
+  const char* replacement;
+  bool matchCase;
+  const char* expected;
+};
+
+class ReplaceSubtextTest : public testing::TestWithParam<ReplaceCase> {};
+
+TEST_P(ReplaceSubtextTest, ReplacesEveryOccurrence) {
+  const ReplaceCase& c = GetParam();
+  Text result =
+      replaceSubtext(textOf(c.text), textOf(c.search), textOf(c.replacement), c.matchCase);
+  EXPECT_EQ(bytesOf(result), c.expected);
+}
+
+const ReplaceCase kReplaceCases[] = {
+    {"EscapedSlashes", "http:\\/\\/a.b\\/c.mp3", "\\/", "/", true, "http://a.b/c.mp3"},
+    {"NonOverlappingFromLeft", "aaa", "aa", "b", true, "ba"},
+    {"ReplacementNotSearched", "ab", "a", "aa", true, "aab"},
+    {"LongerReplacement", "a.b.c", ".", "--", true, "a--b--c"},
+    {"EmptyReplacementRemoves", "a\\/b", "\\/", "", true, "ab"},
+    {"EverythingRemoved", "\\/\\/", "\\/", "", true, ""},
+    {"TailShorterThanSearchKept", "abcab", "abc", "x", true, "xab"},
+    {"NoOccurrence", "abc", "x", "y", true, "abc"},
+    {"EmptySearchCopies", "abc", "", "x", true, "abc"},
+    {"AbsentSearchCopies", "abc", nullptr, "x", true, "abc"},
+    {"EmptyText", "", "a", "x", true, ""},
+    {"AbsentReplacementRemoves", "xax", "a", nullptr, true, "xx"},
+    // The flag: true compares exactly, false folds A-Z only.
+    {"MatchCaseIsExact", "ABab", "ab", "x", true, "ABx"},
+    {"NoMatchCaseFolds", "ABab", "ab", "x", false, "xx"},
+    {"NoMatchCaseLongSearch", "1 Sound not exist 2 sound NOT exist", "sound not exist", "X", false,
+     "1 X 2 X"},
+    {"NoMatchCaseNeverFoldsHighBytes", "\xC1\xA1", "\xE1\xA1", "x", false, "\xC1\xA1"},
+    // Pairs: a second byte 0x5C is not a backslash.
+    {"PairEndingInBackslashKept", "\xB0\\/", "\\/", "/", true, "\xB0\\/"},
+    {"EscapeAfterPairReplaced", "\xB0\\\\/", "\\/", "/", true, "\xB0\\/"},
+    {"OddRunOfHighBytes",
+     "\xB0\xB0\xB0"
+     "a\xB0"
+     "a",
+     "\xB0"
+     "a",
+     "x", true,
+     "\xB0\xB0x"
+     "x"},
+    // A lead byte with nothing after it is a character of its own.
+    {"LoneLeadByteAtEndReplaced", "ab\xB0", "\xB0", "X", true, "abX"},
+    {"LoneLeadByteAtEndKept", "ab\xB0", "Q", "X", true, "ab\xB0"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceSubtextTest, testing::ValuesIn(kReplaceCases), RowName());
+
+}  // namespace

@@ -1,0 +1,27 @@
+// Helpers shared by the text tests: texts made from the bytes of a table,
+// owned by the caller (heap blocks of exactly their length plus the NUL, so
+// the sanitizers notice any read past a text's end), and the naming of
+// table rows.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "runtime/text.h"
+
+// The absent text for null, else a heap copy of the bytes before the NUL.
+inline Text textOf(const char* bytes) {
+  return bytes == nullptr ? Text() : Text::copyOf(bytes, std::strlen(bytes));
+}
+
+inline std::string bytesOf(const Text& text) { return std::string(text.view()); }
+
+// Names each case of a parameterised test after the `name` of its row.
+struct RowName {
+  template <class Row>
+  std::string operator()(const testing::TestParamInfo<Row>& row) const {
+    return row.param.name;
+  }
+};

@@ -1,0 +1,10 @@
+// A stand-in for the platform allocator (runtime/heap_platform.h) that a
+// test program links in place of the real one: it refuses every request
+// larger than kFailingHeapLargestBlock and serves the others from the C
+// heap, so a test can make exactly the large allocation it chooses fail.
+// Blocks it gives are released by platformRelease as usual.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr std::size_t kFailingHeapLargestBlock = 64 * 1024;
