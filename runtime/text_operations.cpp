@@ -3,11 +3,11 @@
 // releases; the arguments are only read, never kept or released.
 //
 // The searches walk character by character: a byte of 0x80 or above begins a
-// two-byte character. Rather than stepping every byte, they look for
-// candidates quickly (memchr on the first byte, or a skip table on the last)
-// and only then ask whether the candidate is where a character begins; that
-// question is answered from the nearest byte below 0x80 to its left, so each
-// byte is looked at a bounded number of times and the search stays linear.
+// two-byte character. Rather than stepping every byte, they find candidates
+// quickly (memchr on the first byte, or a skip over pairs of bytes) and only
+// then ask whether a candidate is where a character begins. That is answered
+// from the nearest byte below 0x80 to its left, and no byte is looked at
+// twice for it, so the walk adds no more than one pass over the text.
 #include "runtime/text_operations.h"
 
 #include <algorithm>
@@ -68,6 +68,7 @@ class Matcher {
     if (ignoreCase && first >= 'a' && first <= 'z') {
       anchorOtherCase_ = static_cast<unsigned char>(first - ('a' - 'A'));
     }
+    hashCaseMask_ = ignoreCase ? 0x20 : 0;
     if (length_ >= kShortestSkippingPattern) buildSkipTable();
   }
 
@@ -92,26 +93,52 @@ class Matcher {
     return true;
   }
 
-  // Horspool's skip: how far the pattern may move given the text byte under
-  // its last byte. Capped at 255, which only makes some skips shorter.
-  void buildSkipTable() {
-    unsigned char byFolded[256];
-    unsigned char longest = static_cast<unsigned char>(std::min<Offset>(length_, 255));
-    std::memset(byFolded, longest, sizeof byFolded);
-    for (Offset i = 0; i + 1 < length_; ++i) {
-      byFolded[fold_[pattern_[i]]] =
-          static_cast<unsigned char>(std::min<Offset>(length_ - 1 - i, 255));
-    }
-    for (int b = 0; b < 256; ++b) skip_[b] = byFolded[fold_[b]];
+  // The skip works on pairs of neighbouring bytes, which are far rarer in a
+  // text than single bytes, keyed by a hash of the pair. The hash ORs 0x20
+  // into both bytes when case is ignored, which merges each letter with its
+  // other case (and a few other bytes, costing only an extra comparison now
+  // and then). Only the pattern's last kSkipKeyLength bytes (its key) are
+  // hashed, so that every position in the key fits in a byte.
+  static constexpr Offset kSkipKeyLength = 256;
+
+  std::size_t pairHash(const unsigned char* second) const {
+    const unsigned first = second[-1] | hashCaseMask_;
+    return ((second[0] | hashCaseMask_) - (first << 3)) & 0xFFu;
   }
 
+  // lastPairEnd_[h]: the offset within the key of the second byte of the
+  // key's last pair hashing to h, or 0 when no pair does.
+  void buildSkipTable() {
+    const Offset keyLength = std::min(length_, kSkipKeyLength);
+    const unsigned char* key = pattern_ + (length_ - keyLength);
+    keyLast_ = keyLength - 1;
+    std::memset(lastPairEnd_, 0, sizeof lastPairEnd_);
+    for (Offset i = 1; i < keyLast_; ++i) {
+      lastPairEnd_[pairHash(key + i)] = static_cast<unsigned char>(i);
+    }
+    // After a failed comparison, the move to the next window whose last pair
+    // could hash like this one.
+    const std::size_t endHash = pairHash(key + keyLast_);
+    moveAfterCompare_ = keyLast_ - lastPairEnd_[endHash];
+    lastPairEnd_[endHash] = static_cast<unsigned char>(keyLast_);
+  }
+
+  // `end` is the offset of the last byte of the window compared with the
+  // pattern. Windows whose last pair occurs nowhere in the key, by far the
+  // most, are passed by a fixed stride, so the loads of successive steps do
+  // not wait for each other.
   Offset findBySkipping(const unsigned char* text, Offset textLength, Offset from) const {
     CharacterStarts starts(text, from);
-    const unsigned char lastOfPattern = fold_[pattern_[length_ - 1]];
-    for (Offset at = from; at + length_ <= textLength; at += skip_[text[at + length_ - 1]]) {
-      if (fold_[text[at + length_ - 1]] == lastOfPattern && matchesAt(text + at) &&
-          starts.isStart(at)) {
-        return at;
+    for (Offset end = from + length_ - 1; end < textLength;) {
+      const Offset pairEnd = lastPairEnd_[pairHash(text + end)];
+      if (pairEnd == 0) {
+        end += keyLast_;
+      } else if (pairEnd < keyLast_) {
+        end += keyLast_ - pairEnd;
+      } else {
+        const Offset at = end - (length_ - 1);
+        if (matchesAt(text + at) && starts.isStart(at)) return at;
+        end += moveAfterCompare_;
       }
     }
     return -1;
@@ -145,7 +172,10 @@ class Matcher {
   Offset length_;
   unsigned char fold_[256];
   unsigned char anchorOtherCase_;
-  unsigned char skip_[256] = {};
+  unsigned char hashCaseMask_;
+  unsigned char lastPairEnd_[256] = {};
+  Offset keyLast_ = 0;
+  Offset moveAfterCompare_ = 1;
 };
 
 // An owned text of `length` bytes to fill; a length beyond what a Text can

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "runtime/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
@@ -105,5 +106,15 @@ const FindCase kFindCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindTextTest, testing::ValuesIn(kFindCases), RowName());
+
+// A search text longer than the part of it that drives the skipping.
+TEST(FindTextTest, SearchTextOfHundredsOfBytes) {
+  const std::string run(300, 'a');
+  const Text text = textOf(("\xB0" + std::string(400, 'a') + "b" + run + "c").c_str());
+  EXPECT_EQ(findText(text, textOf(("b" + run).c_str()), false), 402);
+  EXPECT_EQ(findText(text, textOf(("B" + std::string(300, 'A')).c_str()), true), 402);
+  EXPECT_EQ(findText(text, textOf(("b" + run + "a").c_str()), false), -1);
+  EXPECT_EQ(findText(text, textOf((run + "c").c_str()), false), 403);
+}
 
 }  // namespace
