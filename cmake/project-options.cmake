@@ -14,6 +14,9 @@ endif()
 if(WIN32)
   # Only system DLLs at run time: libgcc, libstdc++ and winpthread go in.
   add_link_options(-static -static-libgcc -static-libstdc++)
+  # A small release executable: unused code dropped, symbols stripped.
+  add_compile_options(-ffunction-sections -fdata-sections)
+  add_link_options(-Wl,--gc-sections $<$<CONFIG:Release>:-s>)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 elseif(BRENNIC_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
