@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 
 #include "lookup/extract_between.h"
 #include "tests/portable/text_core/text_fixture.h"
@@ -18,6 +19,9 @@ struct ExtractCase {
   std::int32_t start;
   const char* expected;  // null: the failure text
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const ExtractCase& row, std::ostream* out) { *out << row.name; }
 
 class ExtractBetweenTest : public testing::TestWithParam<ExtractCase> {};
 

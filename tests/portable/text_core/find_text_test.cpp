@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "runtime/text_operations.h"
@@ -23,6 +24,9 @@ struct FindCase {
   bool ignoreCase;
   std::int32_t expected;
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const FindCase& row, std::ostream* out) { *out << row.name; }
 
 class FindTextTest : public testing::TestWithParam<FindCase> {};
 

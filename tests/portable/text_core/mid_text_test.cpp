@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <ostream>
 
 #include "runtime/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
@@ -23,6 +24,9 @@ struct MidCase {
   std::int32_t length;
   const char* expected;
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const MidCase& row, std::ostream* out) { *out << row.name; }
 
 class MidTextTest : public testing::TestWithParam<MidCase> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "lookup/extract_between.h"
@@ -17,6 +18,9 @@ struct BytesCase {
   std::string bytes;
   const char* expected;
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const BytesCase& row, std::ostream* out) { *out << row.name; }
 
 class BytesToTextTest : public testing::TestWithParam<BytesCase> {};
 
@@ -58,6 +62,9 @@ struct OwnershipCase {
   std::function<Text(const Text&)> operation;
   const char* expected;
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const OwnershipCase& row, std::ostream* out) { *out << row.name; }
 
 class ResultOwnershipTest : public testing::TestWithParam<OwnershipCase> {};
 

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "runtime/text_operations.h"
@@ -31,6 +32,9 @@ struct OutOfMemoryCase {
   std::function<Text(const Text& big)> operation;
   std::size_t resultLength;
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const OutOfMemoryCase& row, std::ostream* out) { *out << row.name; }
 
 class OutOfMemoryTest : public testing::TestWithParam<OutOfMemoryCase> {};
 

@@ -2,6 +2,7 @@
 // character walk as findText, with the match-case flag in its own sense.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include "runtime/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
@@ -15,6 +16,9 @@ struct ReplaceCase {
   bool matchCase;
   const char* expected;
 };
+
+// Shown as its name in test listings, which stay short and stable.
+void PrintTo(const ReplaceCase& row, std::ostream* out) { *out << row.name; }
 
 class ReplaceSubtextTest : public testing::TestWithParam<ReplaceCase> {};
 
