@@ -27,5 +27,6 @@ void traceStart() {
 }
 
 void traceRelease(const Text& releasedValue) {
-  appendLine("releaseGlobals resultText=", releasedValue.isAbsent() ? "<absent>" : releasedValue.bytes());
+  appendLine("releaseGlobals resultText=",
+             releasedValue.isAbsent() ? "<absent>" : releasedValue.bytes());
 }

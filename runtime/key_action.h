@@ -4,10 +4,10 @@
 #pragma once
 
 enum class KeyAction {
-  PassOn,        // not the window's: the focused control gets the key
-  FocusNext,     // Tab
-  FocusPrevious, // Shift+Tab
-  Close,         // Esc: as the close box does
+  PassOn,         // not the window's: the focused control gets the key
+  FocusNext,      // Tab
+  FocusPrevious,  // Shift+Tab
+  Close,          // Esc: as the close box does
 };
 
 struct KeyModifiers {

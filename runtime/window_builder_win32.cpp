@@ -233,10 +233,9 @@ HWND createControl(HWND parent, int entryIndex, const ControlDescription& entry,
   }
   if (entry.tabStop) style |= WS_TABSTOP;
   if (entry.disabled) style |= WS_DISABLED;
-  HWND control = CreateWindowExA(exStyle, className, entry.text, style, entry.left, entry.top,
-                                 entry.width, entry.height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)),
-                                 instance, nullptr);
+  HWND control = CreateWindowExA(
+      exStyle, className, entry.text, style, entry.left, entry.top, entry.width, entry.height,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)), instance, nullptr);
   if (control == nullptr) return nullptr;
   SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
   if (entry.kind == ControlKind::EditBox) {
@@ -249,8 +248,8 @@ HWND createControl(HWND parent, int entryIndex, const ControlDescription& entry,
 }
 
 HWND createMainWindow(const ControlDescription& entry, HINSTANCE instance) {
-  constexpr DWORD kStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX |
-                           WS_CLIPCHILDREN;
+  constexpr DWORD kStyle =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
   // Halving truncates toward zero, so a screen smaller than the window
   // gives a negative position, as computed.
   int left = (GetSystemMetrics(SM_CXSCREEN) - entry.width) / 2;
@@ -268,8 +267,7 @@ HWND createMainWindow(const ControlDescription& entry, HINSTANCE instance) {
 
 void setIcons(BuiltWindow& built, HINSTANCE instance) {
   built.bigIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 32, 32, 0));
-  built.smallIcon =
-      static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 16, 16, 0));
+  built.smallIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 16, 16, 0));
   SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(built.bigIcon));
   SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(built.smallIcon));
 }
@@ -348,8 +346,8 @@ bool preTranslateMessage(const MSG& message) {
     BuiltWindow* built = recordOf(target);
     if (built == nullptr) continue;
     KeyModifiers held = {isHeld(VK_CONTROL), isHeld(VK_SHIFT), isHeld(VK_MENU)};
-    switch (decideKeyAction(isKeyDown(message.message), static_cast<unsigned>(message.wParam),
-                            held)) {
+    switch (
+        decideKeyAction(isKeyDown(message.message), static_cast<unsigned>(message.wParam), held)) {
       case KeyAction::FocusNext:
         moveFocus(*built, true);
         return true;

@@ -11,7 +11,7 @@ using EventHandler = void (*)();
 
 struct ControlDescription {
   ControlKind kind;
-  const char* name;  // empty for the window
+  const char* name;              // empty for the window
   int left, top, width, height;  // a control's client rectangle; the window's outer size
   const char* text;
   bool visible;

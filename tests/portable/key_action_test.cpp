@@ -18,22 +18,14 @@ TEST(KeyActionTest, OnlyExactCombinationsAct) {
     KeyModifiers held;
     KeyAction expected;
   } cases[] = {
-      {true, kTab, kNone, KeyAction::FocusNext},
-      {true, kTab, kShift, KeyAction::FocusPrevious},
-      {true, kEscape, kNone, KeyAction::Close},
-      {true, kTab, kCtrl, KeyAction::PassOn},
-      {true, kTab, kAlt, KeyAction::PassOn},
-      {true, kTab, kCtrlShift, KeyAction::PassOn},
-      {true, kEscape, kShift, KeyAction::PassOn},
-      {true, kEscape, kCtrl, KeyAction::PassOn},
-      {true, kEnter, kNone, KeyAction::PassOn},
-      {true, kSpace, kNone, KeyAction::PassOn},
-      {true, kF1, kNone, KeyAction::PassOn},
-      {true, kF4, kAlt, KeyAction::PassOn},
-      {true, kLeft, kNone, KeyAction::PassOn},
-      {true, kA, kAlt, KeyAction::PassOn},
-      {false, kTab, kNone, KeyAction::PassOn},
-      {false, kEscape, kNone, KeyAction::PassOn},
+      {true, kTab, kNone, KeyAction::FocusNext},  {true, kTab, kShift, KeyAction::FocusPrevious},
+      {true, kEscape, kNone, KeyAction::Close},   {true, kTab, kCtrl, KeyAction::PassOn},
+      {true, kTab, kAlt, KeyAction::PassOn},      {true, kTab, kCtrlShift, KeyAction::PassOn},
+      {true, kEscape, kShift, KeyAction::PassOn}, {true, kEscape, kCtrl, KeyAction::PassOn},
+      {true, kEnter, kNone, KeyAction::PassOn},   {true, kSpace, kNone, KeyAction::PassOn},
+      {true, kF1, kNone, KeyAction::PassOn},      {true, kF4, kAlt, KeyAction::PassOn},
+      {true, kLeft, kNone, KeyAction::PassOn},    {true, kA, kAlt, KeyAction::PassOn},
+      {false, kTab, kNone, KeyAction::PassOn},    {false, kEscape, kNone, KeyAction::PassOn},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(decideKeyAction(c.down, c.key, c.held), c.expected)

@@ -9,8 +9,8 @@ TEST(MessageBoxResultTest, MapsEachButtonAndAnythingElseToZero) {
   const struct {
     int messageBoxResult;
     int index;
-  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}, {7, 6},
-               {0, 0}, {8, 0}, {11, 0}, {-1, 0}, {32000, 0}};
+  } cases[] = {{1, 0}, {2, 1}, {3, 2}, {4, 3},  {5, 4},  {6, 5},
+               {7, 6}, {0, 0}, {8, 0}, {11, 0}, {-1, 0}, {32000, 0}};
   for (const auto& c : cases) {
     EXPECT_EQ(buttonIndexOf(c.messageBoxResult), c.index) << c.messageBoxResult;
   }

@@ -52,8 +52,8 @@ TEST(TabOrderTest, WrapsBothWays) {
     int current;
     bool forward;
     int expected;
-  } cases[] = {{4, true, 2}, {2, true, 1}, {1, true, 4},   {4, false, 1},
-               {1, false, 2}, {2, false, 4}, {3, true, 4}, {3, false, 1}, {-1, true, 4}};
+  } cases[] = {{4, true, 2},  {2, true, 1}, {1, true, 4},  {4, false, 1}, {1, false, 2},
+               {2, false, 4}, {3, true, 4}, {3, false, 1}, {-1, true, 4}};
   for (const auto& c : cases) {
     EXPECT_EQ(stepTabOrder(order, 3, c.current, c.forward), c.expected)
         << c.current << (c.forward ? " forward" : " backward");

@@ -79,15 +79,28 @@ struct ControlCase {
 };
 
 const ControlCase kControls[] = {
-    {kDownloadButtonId, "Button", {176, 64, 248, 96}, "下载",
+    {kDownloadButtonId,
+     "Button",
+     {176, 64, 248, 96},
+     "下载",
      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER,
      0},
-    {kHintButtonId, "Button", {40, 64, 120, 96}, "说明",
+    {kHintButtonId,
+     "Button",
+     {40, 64, 120, 96},
+     "说明",
      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER,
      0},
-    {kLabelId, "BrennicMP3.Label", {8, 32, 72, 56}, "歌曲ID：",
-     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0},
-    {kEditBoxId, "Edit", {80, 32, 264, 56}, "",
+    {kLabelId,
+     "BrennicMP3.Label",
+     {8, 32, 72, 56},
+     "歌曲ID：",
+     WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+     0},
+    {kEditBoxId,
+     "Edit",
+     {80, 32, 264, 56},
+     "",
      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | ES_LEFT | ES_AUTOHSCROLL,
      WS_EX_CLIENTEDGE},
 };
@@ -138,8 +151,7 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
                    SizeofResource(module, manifest));
   for (const char* needed :
        {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-        "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"",
-        "language=\"*\""}) {
+        "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
   FreeLibrary(module);
@@ -171,8 +183,8 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheTabOrder) {
     int focusedAfter;
   };
   const Step steps[] = {
-      {false, kHintButtonId}, {false, kDownloadButtonId}, {false, kEditBoxId},
-      {true, kDownloadButtonId}, {true, kHintButtonId}, {true, kEditBoxId},
+      {false, kHintButtonId},    {false, kDownloadButtonId}, {false, kEditBoxId},
+      {true, kDownloadButtonId}, {true, kHintButtonId},      {true, kEditBoxId},
   };
   for (const Step& step : steps) {
     program_.pressKey(window_, VK_TAB, step.shift);

@@ -1,4 +1,0 @@
-// "下载" runs nothing yet.
-#include "app/main_window.h"
-
-void onDownloadClicked() {}

@@ -1,0 +1,50 @@
+// See answer_outcome.h. Every Text made here belongs to the caller's
+// `result` or is released before returning.
+#include "lookup/answer_outcome.h"
+
+#include "lookup/extract_between.h"
+#include "runtime/text_operations.h"
+
+namespace {
+
+constexpr char kSoundMissingMarker[] = "Sound not exist";
+constexpr char kSourceStart[] = ",\"source\":\"";
+constexpr char kSourceEnd[] = "\",\"";
+
+bool isExtractFailure(const Text& extracted) {
+  // extractBetween hands back its literal itself when a marker is missing,
+  // so a source value that happens to read the same is still an address.
+  return extracted.bytes() == kExtractFailedText;
+}
+
+}  // namespace
+
+Text cutAtStringEnd(const Text& raw) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(raw.bytes());
+  const std::int32_t length = raw.length();
+  // A byte of 0x80 or above starts a double-byte character, whose second
+  // byte may be 0x5C or 0x22 without being a backslash or a quote.
+  auto characterLength = [&](std::int32_t i) { return bytes[i] >= 0x80 && i + 1 < length ? 2 : 1; };
+  std::int32_t at = 0;
+  while (at < length) {
+    if (bytes[at] == '"') return midText(raw, 1, at);
+    if (bytes[at] == '\\' && at + 1 < length) {
+      at += 1 + characterLength(at + 1);  // the backslash and what it escapes
+    } else {
+      at += characterLength(at);
+    }
+  }
+  return midText(raw, 1, length);
+}
+
+AnswerOutcome settleAnswer(Text& result) {
+  if (findText(result, kSoundMissingMarker, true) > -1) return AnswerOutcome::SoundMissing;
+  result = extractBetween(result, kSourceStart, kSourceEnd, 0);
+  if (!isExtractFailure(result)) result = cutAtStringEnd(result);
+  if (isExtractFailure(result) || result.length() == 0) {
+    result = Text(kExtractFailedText);
+    return AnswerOutcome::NoAddress;
+  }
+  result = replaceSubtext(result, "\\/", "/", true);
+  return AnswerOutcome::Address;
+}

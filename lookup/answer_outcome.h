@@ -1,0 +1,29 @@
+// What one answer of the information endpoint comes to: the steps of the
+// lookup between the fetch and what the user is told, free of any window,
+// so that they can be tried on any answer text.
+#pragma once
+
+#include "runtime/text.h"
+
+enum class AnswerOutcome {
+  SoundMissing,  // the answer says "Sound not exist": nothing is copied
+  NoAddress,     // no download address in the answer: nothing is copied
+  Address,       // a download address, to be copied
+};
+
+// Settles `result`, which holds the answer text on entry, the way the
+// lookup's global does: the answer stays for SoundMissing; NoAddress leaves
+// "获取失败"; Address leaves the address with every "\/" turned into "/".
+// Each new value is computed from the old one before the old is released.
+AnswerOutcome settleAnswer(Text& result);
+
+// The address as the answer's string has it: the text up to its first
+// double quote that no backslash escapes (a backslash escapes the character
+// after it; the walk steps over double-byte characters whole). A new text,
+// or a copy of the whole when no such quote is in it.
+Text cutAtStringEnd(const Text& raw);
+
+inline constexpr char kSoundMissingText[] = "歌曲不存在";
+inline constexpr char kAddressLabel[] = "下载地址：";
+inline constexpr char kCopiedSentence[] = "\r\n下载地址已经复制到剪贴板！请粘贴到迅雷下载！";
+inline constexpr char kCopyFailedSentence[] = "\r\n复制到剪贴板失败！请手动复制下载地址。";

@@ -1,0 +1,112 @@
+// What an answer of the information endpoint comes to: the outcome table of
+// the lookup, with its two guards (no address is never copied; the address
+// ends where the answer's string ends).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lookup/answer_outcome.h"
+
+namespace {
+
+// 乗 in GBK: its second byte is 0x5C, a backslash only to a byte-wise reader.
+#define TRAIL_5C "\x81\x5C"
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  AnswerOutcome outcome;
+  std::string result;  // resultText afterwards
+};
+
+class AnswerOutcomeTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerOutcomeTest, SettlesTheAnswer) {
+  const AnswerCase& c = GetParam();
+  Text result = Text::copyOf(c.answer.data(), c.answer.size());
+  EXPECT_EQ(settleAnswer(result), c.outcome);
+  EXPECT_EQ(std::string(result.view()), c.result);
+}
+
+const std::string kNormal =
+    R"({"id":731685,"title":"夜曲","source":"http:\/\/cdn.example.com\/a\/731685.mp3","size":"4096"})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerOutcomeTest,
+    testing::Values(
+        AnswerCase{"Normal", kNormal, AnswerOutcome::Address,
+                   "http://cdn.example.com/a/731685.mp3"},
+        AnswerCase{"SoundNotExistInMixedCase", R"({"error":"SoUnD nOt ExIsT"})",
+                   AnswerOutcome::SoundMissing, R"({"error":"SoUnD nOt ExIsT"})"},
+        AnswerCase{"SoundNotExistInsideAnotherValue",
+                   R"({"title":"the sound not existing","source":"http:\/\/x\/y.mp3","a":"b"})",
+                   AnswerOutcome::SoundMissing,
+                   R"({"title":"the sound not existing","source":"http:\/\/x\/y.mp3","a":"b"})"},
+        AnswerCase{"LeftMarkerInAnotherCase", R"({"id":1,"SOURCE":"http:\/\/x\/y.mp3","a":"b"})",
+                   AnswerOutcome::Address, "http://x/y.mp3"},
+        AnswerCase{
+            "FirstOfTwoSources",
+            R"({"id":1,"source":"http:\/\/first","a":"b","source":"http:\/\/second","c":"d"})",
+            AnswerOutcome::Address, "http://first"},
+        AnswerCase{"MissingLeftMarker", R"({"id":1,"url":"http:\/\/x\/y.mp3","a":"b"})",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"LeftMarkerWithoutItsComma", R"({"source":"http:\/\/x\/y.mp3","a":"b"})",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"MissingRightMarker", R"({"id":1,"source":"http:\/\/x\/y.mp3"})",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"EmptySource", R"({"id":1,"source":"","a":"b"})", AnswerOutcome::NoAddress,
+                   "获取失败"},
+        AnswerCase{"SourceIsLastMember",
+                   R"({"sound":{"id":1,"source":"http:\/\/x\/y.mp3"},"user":{"name":"n","a":"b"}})",
+                   AnswerOutcome::Address, "http://x/y.mp3"},
+        AnswerCase{"SourceStartingWithAQuote", R"({"id":1,"source":"\"","a":"b"})",
+                   AnswerOutcome::Address, R"(\")"},
+        AnswerCase{"EscapedQuoteStaysInTheAddress",
+                   R"({"id":1,"source":"http:\/\/x\/a\"b.mp3"},"c":"d","e":"f"})",
+                   AnswerOutcome::Address, R"(http://x/a\"b.mp3)"},
+        AnswerCase{"DoubleBackslashBeforeSlashKeepsOne", R"({"id":1,"source":"a\\/b","c":"d"})",
+                   AnswerOutcome::Address, R"(a\/b)"},
+        AnswerCase{"TrailByte5CBeforeSlashIsNoEscape",
+                   "{\"id\":1,\"source\":\"a" TRAIL_5C "/b\",\"c\":\"d\"}", AnswerOutcome::Address,
+                   "a" TRAIL_5C "/b"},
+        AnswerCase{"TrailByte5CBeforeQuoteEndsTheString",
+                   "{\"id\":1,\"source\":\"a" TRAIL_5C "\"},\"c\":\"d\",\"e\":\"f\"}",
+                   AnswerOutcome::Address, "a" TRAIL_5C},
+        AnswerCase{"ValueReadingLikeTheFailureTextIsAnAddress",
+                   R"({"id":1,"source":"获取失败","a":"b"})", AnswerOutcome::Address, "获取失败"},
+        AnswerCase{"EmptyAnswer", "", AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"NotFoundPage", "<html><body><h1>404 Not Found</h1></body></html>",
+                   AnswerOutcome::NoAddress, "获取失败"}),
+    [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+
+TEST(AnswerOutcomeTest, AnswerCutAtANulByteHasNoAddress) {
+  // The answer text ends at the body's first NUL (bytesToText), so markers
+  // after it are never seen.
+  const char body[] = "{\"id\":1,\0\"source\":\"http:\\/\\/x\",\"a\":\"b\"}";
+  Text result = Text::copyOf(body, sizeof body - 1);
+  EXPECT_EQ(settleAnswer(result), AnswerOutcome::NoAddress);
+}
+
+TEST(CutAtStringEndTest, EndsAtTheFirstUnescapedQuote) {
+  const struct {
+    std::string raw;
+    std::string cut;
+  } cases[] = {
+      {"plain", "plain"},
+      {"", ""},
+      {R"(a"b)", "a"},
+      {R"("a)", ""},
+      {R"(a\"b"c)", R"(a\"b)"},
+      {R"(a\\"b)", R"(a\\)"},
+      {R"(a\)", R"(a\)"},
+      {"a" TRAIL_5C "\"b", "a" TRAIL_5C},
+      {"a\\" TRAIL_5C "\"b", "a\\" TRAIL_5C},
+      {"a\x81", "a\x81"},
+  };
+  for (const auto& c : cases) {
+    Text raw = Text::copyOf(c.raw.data(), c.raw.size());
+    EXPECT_EQ(std::string(cutAtStringEnd(raw).view()), c.cut) << c.raw;
+  }
+}
+
+}  // namespace
