@@ -1,6 +1,7 @@
 // See driven_program.h.
 #include "tests/windows/support/driven_program.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -142,3 +143,29 @@ RECT rectInParent(HWND child) {
 }
 
 std::string messageBoxText(HWND box) { return windowText(GetDlgItem(box, 0xFFFF)); }
+
+std::string clipboardText() {
+  std::string text;
+  if (!OpenClipboard(nullptr)) return text;
+  HANDLE block = GetClipboardData(CF_TEXT);
+  if (block != nullptr) {
+    const char* bytes = static_cast<const char*>(GlobalLock(block));
+    if (bytes != nullptr) text.assign(bytes, strnlen(bytes, GlobalSize(block)));
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
+}
+
+void putClipboardText(const std::string& text) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
+  if (block != nullptr) {
+    char* bytes = static_cast<char*>(GlobalLock(block));
+    std::memcpy(bytes, text.c_str(), text.size() + 1);
+    GlobalUnlock(block);
+    if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
+  }
+  CloseClipboard();
+}

@@ -69,3 +69,9 @@ RECT rectInParent(HWND child);
 
 // The static text of a message box (the control with the id 0xFFFF).
 std::string messageBoxText(HWND box);
+
+// The clipboard's CF_TEXT bytes; empty when it holds no text.
+std::string clipboardText();
+
+// Replaces the clipboard's contents with `text` as CF_TEXT.
+void putClipboardText(const std::string& text);
