@@ -1,0 +1,30 @@
+// Growth and the final copy of an answer's body: see http_fetch_body.h.
+#include "runtime/http_fetch_body.h"
+
+#include <cstring>
+#include <limits>
+
+#include "runtime/heap.h"
+
+FetchBody::~FetchBody() { heapRelease(block_); }
+
+bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
+  if (count == 0) return true;
+  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+  if (count > kMost - size_) return false;  // no address space holds more
+  std::size_t needed = size_ + count;
+  if (needed > capacity_) {
+    std::size_t capacity = capacity_ > kMost / 2 ? needed : capacity_ * 2;
+    if (capacity < needed) capacity = needed;
+    if (expected_ >= needed && capacity > expected_) capacity = expected_;
+    void* grown = heapTryResize(block_, capacity);
+    if (grown == nullptr) return false;  // the old block is untouched and still ours
+    block_ = static_cast<unsigned char*>(grown);
+    capacity_ = capacity;
+  }
+  std::memcpy(block_ + size_, bytes, count);
+  size_ = needed;
+  return true;
+}
+
+ByteSet FetchBody::toByteSet() const { return ByteSet::copyOf(block_, size_); }

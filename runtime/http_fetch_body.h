@@ -1,0 +1,41 @@
+// The body of an HTTP answer while it arrives: one heap block that grows
+// geometrically, so a body of any size costs linear time, and that is
+// copied once into the result at the end. The block belongs to the
+// FetchBody and is released with it; the ByteSet that toByteSet() gives
+// belongs to the caller.
+#pragma once
+
+#include <cstddef>
+
+#include "runtime/text.h"
+
+class FetchBody {
+ public:
+  FetchBody() noexcept = default;
+  FetchBody(const FetchBody&) = delete;
+  FetchBody& operator=(const FetchBody&) = delete;
+  ~FetchBody();
+
+  // Adds `count` bytes at the end. When memory runs out the body stays as
+  // it was and the result is false: the caller stops reading and keeps
+  // what it has.
+  bool append(const void* bytes, std::size_t count) noexcept;
+
+  // The length the answer announces (0: none). Growth stops at that length
+  // while the body fits in it, so an honest announcement costs no slack; a
+  // false one costs nothing, as the block still grows only when bytes
+  // arrive.
+  void expect(std::size_t announcedSize) noexcept { expected_ = announcedSize; }
+
+  std::size_t size() const noexcept { return size_; }
+
+  // A new set holding a copy of the body; absent when the body is empty.
+  // Running out of memory for the copy ends the program (heap.h).
+  ByteSet toByteSet() const;
+
+ private:
+  unsigned char* block_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  std::size_t expected_ = 0;
+};

@@ -1,0 +1,67 @@
+// Small helpers shared by the fetch's test programs: scripted answers,
+// fetching a URL held in a std::string, and the result as a std::string.
+// Everything is returned by value; nothing is kept.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+
+#include "runtime/http_fetch.h"
+#include "runtime/text.h"
+#include "tests/windows/http_fetch/loopback_server.h"
+
+inline constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// An HTTP/1.0 answer with `status` (e.g. "404 Not Found") and `body`,
+// announcing the body's length or not.
+inline std::string httpAnswer(const std::string& status, const std::string& body,
+                              bool announceLength = true) {
+  std::string head = "HTTP/1.0 " + status + "\r\nContent-Type: text/html\r\n";
+  if (announceLength) head += "Content-Length: " + std::to_string(body.size()) + "\r\n";
+  return head + "\r\n" + body;
+}
+
+// `size` bytes that differ from one place to the next, so that a lost,
+// doubled or misplaced chunk shows.
+inline std::string patternedBytes(std::size_t size) {
+  std::string bytes(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>((i * 7 + i / 251) & 0xFF);
+  return bytes;
+}
+
+inline ByteSet fetch(const std::string& url) {
+  return fetchUrlBytes(Text::copyOf(url.data(), url.size()));
+}
+
+inline std::string bytesOf(const ByteSet& set) {
+  return set.isAbsent() ? std::string()
+                        : std::string(reinterpret_cast<const char*>(set.data()), set.size());
+}
+
+// `url` with "{server}" replaced by the server's authority, "{port}" by
+// its port alone and "{refused}" by the authority of the refusing port.
+inline std::string withAddresses(std::string url, const LoopbackServer& server,
+                                 const RefusingPort& refusing) {
+  const std::string& authority = server.address();
+  const std::pair<std::string, std::string> replacements[] = {
+      {"{server}", authority},
+      {"{port}", authority.substr(authority.find(':') + 1)},
+      {"{refused}", refusing.address()}};
+  for (const auto& [from, to] : replacements) {
+    for (std::size_t at = url.find(from); at != std::string::npos; at = url.find(from, at)) {
+      url.replace(at, from.size(), to);
+      at += to.size();
+    }
+  }
+  return url;
+}
+
+// Names each row of a table test after its `name`.
+struct CaseName {
+  template <class Row>
+  std::string operator()(const testing::TestParamInfo<Row>& row) const {
+    return row.param.name;
+  }
+};

@@ -1,0 +1,172 @@
+// The fetch as a server sees it and as its caller gets it, with the real
+// WinINet and a loopback server in this process: the request's bytes, the
+// answers that give a body or the absent set, and the fetches that must
+// send nothing at all.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/windows/http_fetch/fetch_test_helpers.h"
+#include "tests/windows/http_fetch/loopback_server.h"
+
+namespace {
+
+// The header lines of a request, without the request line.
+std::vector<std::string> headerLines(const std::string& head) {
+  std::vector<std::string> lines;
+  std::size_t start = head.find("\r\n") + 2;
+  while (start < head.size()) {
+    std::size_t end = head.find("\r\n", start);
+    if (end == std::string::npos) end = head.size();
+    lines.push_back(head.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+int countOf(const std::vector<std::string>& lines, const std::string& line) {
+  int count = 0;
+  for (const std::string& each : lines) count += each == line;
+  return count;
+}
+
+bool hasHeader(const std::vector<std::string>& lines, const std::string& name) {
+  for (const std::string& each : lines) {
+    if (each.size() > name.size() && each[name.size()] == ':' &&
+        _strnicmp(each.c_str(), name.c_str(), name.size()) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// --- the request on the wire ----------------------------------------------
+
+struct RequestCase {
+  const char* name;
+  std::string rest;    // what follows the authority in the URL
+  std::string object;  // what the request line must carry
+};
+
+void PrintTo(const RequestCase& row, std::ostream* out) { *out << row.name; }
+
+class RequestTest : public testing::TestWithParam<RequestCase> {};
+
+TEST_P(RequestTest, IsOneBareGetOfTheObject) {
+  const RequestCase& c = GetParam();
+  LoopbackServer server;
+  fetch("http://" + server.address() + c.rest);
+  std::vector<std::string> requests = server.requestsSoFar();
+  ASSERT_EQ(requests.size(), 1u);
+  const std::string& request = requests[0];
+
+  // Nothing after the blank line that ends the headers: no body.
+  std::size_t headEnd = request.find("\r\n\r\n");
+  ASSERT_NE(headEnd, std::string::npos) << request;
+  EXPECT_EQ(headEnd + 4, request.size()) << request;
+  std::string head = request.substr(0, headEnd);
+
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET " + c.object + " HTTP/1.0");
+  std::vector<std::string> lines = headerLines(head);
+  EXPECT_EQ(countOf(lines, std::string("User-Agent: ") + kAgent), 1) << head;
+  EXPECT_EQ(countOf(lines, "Accept: */*"), 1) << head;
+  EXPECT_FALSE(hasHeader(lines, "Referer")) << head;
+  EXPECT_FALSE(hasHeader(lines, "Content-Length")) << head;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, RequestTest,
+    testing::Values(RequestCase{"PathAndQuery", "/sound/info?sound_id=123",
+                                "/sound/info?sound_id=123"},
+                    RequestCase{"FragmentIsNeverSent", "/sound/info?sound_id=123#top?x=1&y=#2",
+                                "/sound/info?sound_id=123"},
+                    RequestCase{"EmptyFragment", "/a#", "/a"},
+                    // No escape sequence is added or taken away.
+                    RequestCase{"EscapesKept", "/a%41?q=%2F%20", "/a%41?q=%2F%20"},
+                    // The longest path with query that fits the 2048-character buffer
+                    // with its NUL.
+                    RequestCase{"LongestObject", "/s?" + std::string(2044, 'q'),
+                                "/s?" + std::string(2044, 'q')}),
+    CaseName());
+
+// --- what an answer gives -------------------------------------------------
+
+struct AnswerCase {
+  const char* name;
+  std::string answer;
+  std::optional<std::string> body;  // empty: the absent set
+};
+
+void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
+
+class AnswerTest : public testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerTest, GivesItsBody) {
+  const AnswerCase& c = GetParam();
+  LoopbackServer server;
+  server.script({c.answer});
+  ByteSet result = fetch("http://" + server.address() + "/x");
+  if (c.body) {
+    EXPECT_EQ(bytesOf(result), *c.body);
+  } else {
+    EXPECT_TRUE(result.isAbsent());
+  }
+}
+
+const std::string kPage = "<html><body><h1>Not Found</h1></body></html>";
+const std::string kBinary = std::string("\0a\0\0b\r\n\0", 8);
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, AnswerTest,
+    testing::Values(
+        // The status is never looked at: an error page is a body too.
+        AnswerCase{"ErrorPage", httpAnswer("404 Not Found", kPage), kPage},
+        AnswerCase{"ServerErrorWithoutLength",
+                   httpAnswer("500 Internal Server Error", kPage, false), kPage},
+        AnswerCase{"EmptyBody", httpAnswer("200 OK", ""), std::nullopt},
+        AnswerCase{"EmptyBodyWithoutLength", httpAnswer("200 OK", "", false), std::nullopt},
+        AnswerCase{"NulBytes", httpAnswer("200 OK", kBinary), kBinary},
+        AnswerCase{"NulBytesWithoutLength", httpAnswer("200 OK", kBinary, false), kBinary},
+        // The connection ends after 400 of the 1000 bytes announced.
+        AnswerCase{"CutShortOfItsLength",
+                   "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + patternedBytes(400),
+                   patternedBytes(400)}),
+    CaseName());
+
+// --- fetches that send nothing ---------------------------------------------
+
+struct UnsentCase {
+  const char* name;
+  std::string url;  // with "{server}", "{port}" and "{refused}" as in withAddresses()
+};
+
+void PrintTo(const UnsentCase& row, std::ostream* out) { *out << row.name; }
+
+class UnsentTest : public testing::TestWithParam<UnsentCase> {};
+
+TEST_P(UnsentTest, GivesTheAbsentSetAndSendsNothing) {
+  LoopbackServer server;
+  RefusingPort refusing;
+  std::string url = withAddresses(GetParam().url, server, refusing);
+  EXPECT_TRUE(fetch(url).isAbsent()) << url;
+  EXPECT_TRUE(server.requestsSoFar().empty());
+}
+
+// A name under the reserved .invalid domain never resolves; its first label
+// is longer than DNS allows (63), so the resolver gives up without sending
+// a query anywhere.
+const std::string kUnresolvableHost = std::string(64, 'n') + ".invalid";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, UnsentTest,
+    testing::Values(UnsentCase{"RefusedConnection", "http://{refused}/x"},
+                    UnsentCase{"UnresolvableHost", "http://" + kUnresolvableHost + ":{port}/x"},
+                    // One character more than the longest that fits.
+                    UnsentCase{"ObjectTooLongForItsBuffer",
+                               "http://{server}/s?" + std::string(2045, 'q')},
+                    UnsentCase{"NotAUrl", "{server}/x"}, UnsentCase{"NotHttp", "ftp://{server}/x"}),
+    CaseName());
+
+}  // namespace

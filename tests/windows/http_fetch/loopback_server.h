@@ -1,0 +1,89 @@
+// A scripted HTTP server on 127.0.0.1 in a thread of the test process: it
+// writes down the exact bytes each connection sends and answers each with
+// the next scripted answer, as raw bytes. The server owns its sockets and
+// its thread; the destructor stops the thread and closes them.
+#pragma once
+
+#include <winsock2.h>
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+// Keeps Winsock started while it lives.
+class WinsockUser {
+ public:
+  WinsockUser();
+  ~WinsockUser();
+  WinsockUser(const WinsockUser&) = delete;
+  WinsockUser& operator=(const WinsockUser&) = delete;
+};
+
+struct ScriptedAnswer {
+  std::string bytes;  // status line, headers and body, sent as they are
+  // How the connection ends once the bytes are sent: an orderly close, or
+  // a reset, which waits for releaseReset() so that the test decides how
+  // much the client has read before its connection breaks.
+  bool reset = false;
+};
+
+class LoopbackServer {
+ public:
+  LoopbackServer();
+  ~LoopbackServer();
+  LoopbackServer(const LoopbackServer&) = delete;
+  LoopbackServer& operator=(const LoopbackServer&) = delete;
+
+  // "127.0.0.1:<port>", the authority of every URL to this server.
+  const std::string& address() const { return address_; }
+
+  // Answers one more connection, after those scripted before. A connection
+  // beyond the script gets an empty 200 answer.
+  void script(ScriptedAnswer answer);
+
+  // Lets a reset answer break its connection.
+  void releaseReset();
+
+  // The bytes of each request received so far, in order: everything the
+  // client sent until it closed the connection, or until the reset. Waits
+  // until every connection made before the call has been handled, so a
+  // request still in flight is not missed.
+  std::vector<std::string> requestsSoFar();
+
+ private:
+  void run();
+  void serve(SOCKET client);
+
+  WinsockUser winsock_;
+  SOCKET listener_ = INVALID_SOCKET;
+  std::string address_;
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<ScriptedAnswer> script_;
+  std::vector<std::string> requests_;
+  bool resetReleased_ = false;
+  int markersSeen_ = 0;
+  bool stopping_ = false;
+};
+
+// A port on 127.0.0.1 that is taken but not listened on, so connecting to
+// it is refused. The socket is closed with the object.
+class RefusingPort {
+ public:
+  RefusingPort();
+  ~RefusingPort();
+  RefusingPort(const RefusingPort&) = delete;
+  RefusingPort& operator=(const RefusingPort&) = delete;
+
+  const std::string& address() const { return address_; }
+
+ private:
+  WinsockUser winsock_;
+  SOCKET socket_ = INVALID_SOCKET;
+  std::string address_;
+};
