@@ -1,0 +1,39 @@
+// Running out of memory while the body grows is not fatal: reading stops
+// and the bytes received are kept. Linked with the failing allocator of
+// tests/support, which refuses blocks larger than kFailingHeapLargestBlock.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "runtime/http_fetch_body.h"
+#include "tests/support/failing_heap_platform.h"
+
+namespace {
+
+std::string bytesOf(const ByteSet& set) {
+  return std::string(reinterpret_cast<const char*>(set.data()), set.size());
+}
+
+TEST(FetchBodyOutOfMemoryTest, KeepsWhatItHasWhenTheBlockCannotGrow) {
+  const std::string chunk(10000, 'c');
+  FetchBody body;
+  std::string kept;
+  while (body.append(chunk.data(), chunk.size())) kept += chunk;
+
+  ASSERT_FALSE(kept.empty());
+  EXPECT_LE(kept.size(), kFailingHeapLargestBlock);
+  // A failed growth leaves the body as it was.
+  EXPECT_EQ(body.size(), kept.size());
+  EXPECT_TRUE(bytesOf(body.toByteSet()) == kept);  // not printed: tens of kilobytes
+}
+
+TEST(FetchBodyOutOfMemoryTest, AnnouncedLengthIsNotAllocatedAhead) {
+  // A false, huge announcement must not decide the body's fate: memory is
+  // taken only as bytes arrive.
+  FetchBody body;
+  body.expect(std::size_t{1} << 30);
+  ASSERT_TRUE(body.append("abc", 3));
+  EXPECT_EQ(bytesOf(body.toByteSet()), "abc");
+}
+
+}  // namespace
