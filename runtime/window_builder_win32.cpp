@@ -78,10 +78,27 @@ void onControlCommand(BuiltWindow& built, HWND control, UINT notification) {
   if (handler != nullptr) handler();
 }
 
-void onActivate(BuiltWindow& built, WPARAM state) {
-  if (LOWORD(state) != WA_INACTIVE) return;
+void rememberFocus(BuiltWindow& built) {
   HWND focus = GetFocus();
   if (focus != nullptr && IsChild(built.window, focus)) built.focusToRestore = focus;
+}
+
+void onActivate(BuiltWindow& built, WPARAM state) {
+  if (LOWORD(state) == WA_INACTIVE) rememberFocus(built);
+}
+
+// True when the command is refused. Minimising takes the focus away before
+// the window is deactivated, so the control that had it is noted first. A
+// window without a maximise box is never maximised, whoever asks.
+bool onSystemCommand(BuiltWindow& built, WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+      rememberFocus(built);
+      return false;
+    case SC_MAXIMIZE:
+      return (GetWindowLongA(built.window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0;
+  }
+  return false;
 }
 
 // The window itself got the focus: pass it on to the control that had it
@@ -127,6 +144,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SETFOCUS:
       onSetFocus(*built);
       return 0;
+    case WM_SYSCOMMAND:
+      if (onSystemCommand(*built, wParam)) return 0;
+      break;
     case WM_NCDESTROY:
       onDestroy(*built);
       afterWindowGone();
@@ -289,6 +309,21 @@ void moveFocus(BuiltWindow& built, bool forward) {
   if (next > 0) SetFocus(built.controls[next]);
 }
 
+// A control's whole text. The announced length is only a hint: Wine gives
+// the count of characters, so a double-byte text would come back cut. The
+// buffer grows until the text fits with room to spare.
+Text textOfControl(HWND control) {
+  int announced = GetWindowTextLengthA(control);
+  if (announced <= 0) return Text();  // empty: the absent text, nothing allocated
+  int capacity = 2 * announced + 2;
+  for (;;) {
+    Text buffer = Text::withLength(capacity);
+    int copied = GetWindowTextA(control, buffer.writableBytes(), capacity + 1);
+    if (copied < capacity) return Text::copyOf(buffer.bytes(), static_cast<std::size_t>(copied));
+    capacity *= 2;
+  }
+}
+
 bool isKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
 
 bool isHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
@@ -369,13 +404,7 @@ Text controlText(const char* controlName) {
     if (built.window == nullptr) continue;
     for (int entry = 1; entry < built.description->entryCount; ++entry) {
       if (lstrcmpA(built.description->entries[entry].name, controlName) != 0) continue;
-      HWND control = built.controls[entry];
-      int length = GetWindowTextLengthA(control);
-      if (length <= 0) return Text();
-      Text text = Text::withLength(length);
-      int copied = GetWindowTextA(control, text.writableBytes(), length + 1);
-      // The control may hold less than it announced (a DBCS estimate).
-      return copied == length ? std::move(text) : Text::copyOf(text.bytes(), copied);
+      return textOfControl(built.controls[entry]);
     }
   }
   return Text();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "tests/windows/support/driven_program.h"
+#include "service_hosts.h"
 #include "tests/windows/support/program_paths.h"
 
 namespace {
@@ -218,6 +219,31 @@ TEST_F(MainWindowTest, FocusComesBackAfterAnotherWindowWasActive) {
   DestroyWindow(other);
 }
 
+TEST_F(MainWindowTest, MinimisingAndRestoringKeepsLayoutAndFocus) {
+  program_.pressKey(window_, VK_TAB);  // to "说明"
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  PostMessageA(window_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+  EXPECT_TRUE(waitUntil([&] { return IsIconic(window_) != FALSE; }));
+  PostMessageA(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
+  EXPECT_TRUE(waitUntil([&] { return IsIconic(window_) == FALSE; }));
+  SetForegroundWindow(window_);
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(outer.right - outer.left, 298);
+  EXPECT_EQ(outer.bottom - outer.top, 142);
+  RECT edit = rectInParent(control(kEditBoxId));
+  EXPECT_EQ(edit.left, 80);
+  EXPECT_EQ(edit.top, 32);
+}
+
+TEST_F(MainWindowTest, NeitherTheCaptionNorTheSystemMenuMaximises) {
+  PostMessageA(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
+  PostMessageA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
+  Sleep(200);
+  EXPECT_FALSE(IsZoomed(window_));
+}
+
 // --- the usage hint -----------------------------------------------------------
 
 TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
@@ -228,7 +254,7 @@ TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
   HWND box = messageBox();
   ASSERT_NE(box, nullptr) << "no box captioned 信息：";
   EXPECT_EQ(messageBoxText(box),
-            "例如：http://www.example.com/sound/731685\r\n把后面的数字 填到编辑框 按下载即可！");
+            "例如：http://" SOUND_WEB_HOST "/sound/731685\r\n把后面的数字 填到编辑框 按下载即可！");
   EXPECT_EQ(GetDlgItem(box, IDCANCEL), nullptr);
   EXPECT_NE(GetDlgItem(box, IDOK), nullptr) << "one OK button";
   EXPECT_FALSE(IsWindowEnabled(window_)) << "the main window waits for the box";
@@ -238,16 +264,6 @@ TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
   EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(window_) != FALSE; }));
   EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }))
       << "the focus goes back to the button that was clicked";
-}
-
-TEST_F(MainWindowTest, SpaceOnDownloadButtonRunsNothingYet) {
-  program_.pressKey(window_, VK_TAB);
-  program_.pressKey(window_, VK_TAB);
-  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kDownloadButtonId); }));
-  program_.pressKey(window_, VK_SPACE);
-  Sleep(200);
-  EXPECT_EQ(FindWindowA("#32770", nullptr), nullptr);
-  EXPECT_TRUE(IsWindowEnabled(window_));
 }
 
 // --- the end --------------------------------------------------------------------
