@@ -14,10 +14,18 @@ bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
   if (count > kMost - size_) return false;  // no address space holds more
   std::size_t needed = size_ + count;
   if (needed > capacity_) {
-    std::size_t capacity = capacity_ > kMost / 2 ? needed : capacity_ * 2;
-    if (capacity < needed) capacity = needed;
-    if (expected_ >= needed && capacity > expected_) capacity = expected_;
-    void* grown = heapTryResize(block_, capacity);
+    void* grown = nullptr;
+    std::size_t capacity = needed;
+    if (expected_ >= needed) {
+      // The announced length, in one step, while the body fits in it.
+      capacity = expected_;
+      grown = heapTryResize(block_, capacity);
+    }
+    if (grown == nullptr) {
+      capacity = capacity_ > kMost / 2 ? needed : capacity_ * 2;
+      if (capacity < needed) capacity = needed;
+      grown = heapTryResize(block_, capacity);
+    }
     if (grown == nullptr) return false;  // the old block is untouched and still ours
     block_ = static_cast<unsigned char*>(grown);
     capacity_ = capacity;

@@ -21,10 +21,11 @@ class FetchBody {
   // what it has.
   bool append(const void* bytes, std::size_t count) noexcept;
 
-  // The length the answer announces (0: none). Growth stops at that length
-  // while the body fits in it, so an honest announcement costs no slack; a
-  // false one costs nothing, as the block still grows only when bytes
-  // arrive.
+  // The length the answer announces (0: none). While the body fits in it,
+  // the block grows to that length in one step, so an honest announcement
+  // costs one allocation and no slack. When that much memory cannot be
+  // had (a false, huge announcement), the block grows geometrically as
+  // bytes arrive instead.
   void expect(std::size_t announcedSize) noexcept { expected_ = announcedSize; }
 
   std::size_t size() const noexcept { return size_; }

@@ -27,9 +27,9 @@ TEST(FetchBodyOutOfMemoryTest, KeepsWhatItHasWhenTheBlockCannotGrow) {
   EXPECT_TRUE(bytesOf(body.toByteSet()) == kept);  // not printed: tens of kilobytes
 }
 
-TEST(FetchBodyOutOfMemoryTest, AnnouncedLengthIsNotAllocatedAhead) {
-  // A false, huge announcement must not decide the body's fate: memory is
-  // taken only as bytes arrive.
+TEST(FetchBodyOutOfMemoryTest, HugeAnnouncedLengthFallsBackToGrowing) {
+  // A false, huge announcement must not decide the body's fate: when its
+  // length cannot be had, memory is taken as bytes arrive.
   FetchBody body;
   body.expect(std::size_t{1} << 30);
   ASSERT_TRUE(body.append("abc", 3));
