@@ -20,6 +20,7 @@ bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
       // The announced length, in one step, while the body fits in it.
       capacity = expected_;
       grown = heapTryResize(block_, capacity);
+      if (grown == nullptr) expected_ = 0;  // not to be tried again
     }
     if (grown == nullptr) {
       capacity = capacity_ > kMost / 2 ? needed : capacity_ * 2;

@@ -17,19 +17,47 @@ using HeapChars = std::unique_ptr<char, HeapReleaser>;
 // The size of the first canonicalisation buffer, in characters.
 constexpr DWORD kCanonicalSize = 2084;
 
-// A NUL-ended copy of the URL's bytes before its first "#": the fragment
-// is neither parsed nor sent. Null when memory runs out; never fatal.
-HeapChars urlBeforeFragment(const Text& url) {
+// Whether a byte goes into the URL as a %XX escape: control bytes, which
+// would otherwise reach the request line raw (a bare CR there can start a
+// header of its own at a lenient server), and bytes above 0x7F, which
+// Wine's canonicalisation garbles and which HTTP has no raw place for.
+// Everything else, escapes already there included, passes as it is.
+bool escaped(unsigned char byte) { return byte < 0x20 || byte >= 0x7F; }
+
+// A NUL-ended copy of the URL's bytes before its first "#" (the fragment
+// is neither parsed nor sent), with the bytes above escaped. Null when
+// memory runs out; never fatal.
+HeapChars urlToSend(const Text& url) {
   std::size_t length = static_cast<std::size_t>(url.length());
   if (const void* hash = std::memchr(url.bytes(), '#', length)) {
     length = static_cast<std::size_t>(static_cast<const char*>(hash) - url.bytes());
   }
-  HeapChars copy(static_cast<char*>(heapTryAllocate(length + 1)));
-  if (copy) {
-    std::memcpy(copy.get(), url.bytes(), length);
-    copy.get()[length] = '\0';
+  std::size_t size = 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    size += escaped(static_cast<unsigned char>(url.bytes()[i])) ? 3 : 1;
   }
+  HeapChars copy(static_cast<char*>(heapTryAllocate(size)));
+  if (!copy) return copy;
+  constexpr char kHex[] = "0123456789ABCDEF";
+  char* out = copy.get();
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char byte = static_cast<unsigned char>(url.bytes()[i]);
+    if (escaped(byte)) {
+      *out++ = '%';
+      *out++ = kHex[byte >> 4];
+      *out++ = kHex[byte & 0xF];
+    } else {
+      *out++ = static_cast<char>(byte);
+    }
+  }
+  *out = '\0';
   return copy;
+}
+
+// Ends the canonical text where the call said it ends, so that cracking
+// never reads past the buffer even if the platform left it unterminated.
+void endAt(char* buffer, DWORD capacity, DWORD length) {
+  buffer[length < capacity ? length : capacity - 1] = '\0';
 }
 
 // Cracks `canonical` into `target`. Asking for neither the scheme text nor
@@ -57,21 +85,24 @@ bool crackInto(const char* canonical, FetchTarget& target) {
 }  // namespace
 
 bool crackFetchUrl(const Text& url, FetchTarget& target) {
-  HeapChars cut = urlBeforeFragment(url);
-  if (!cut) return false;
+  HeapChars toSend = urlToSend(url);
+  if (!toSend) return false;
 
   // ICU_NO_ENCODE: the canonical form adds no escape sequences.
   char canonical[kCanonicalSize];
   DWORD size = kCanonicalSize;
-  if (wininet::internetCanonicalizeUrl(cut.get(), canonical, &size, ICU_NO_ENCODE)) {
+  if (wininet::internetCanonicalizeUrl(toSend.get(), canonical, &size, ICU_NO_ENCODE)) {
+    endAt(canonical, kCanonicalSize, size);
     return crackInto(canonical, target);
   }
-  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return false;
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
   // One more try in a buffer of the size the first call reported.
-  HeapChars larger(static_cast<char*>(heapTryAllocate(size)));
+  DWORD largerSize = size;
+  HeapChars larger(static_cast<char*>(heapTryAllocate(largerSize)));
   if (!larger) return false;
-  if (!wininet::internetCanonicalizeUrl(cut.get(), larger.get(), &size, ICU_NO_ENCODE)) {
+  if (!wininet::internetCanonicalizeUrl(toSend.get(), larger.get(), &size, ICU_NO_ENCODE)) {
     return false;
   }
+  endAt(larger.get(), largerSize, size);
   return crackInto(larger.get(), target);
 }

@@ -1,5 +1,6 @@
 // The URL of one HTTP fetch taken apart for WinINet: cut before its first
-// "#", canonicalised with InternetCanonicalizeUrlA and cracked with
+// "#", its control bytes and bytes above 0x7F escaped as %XX,
+// canonicalised with InternetCanonicalizeUrlA and cracked with
 // InternetCrackUrlA into fixed buffers. Opens no handle and sends nothing.
 // The FetchTarget is the caller's; whatever the steps allocate is released
 // before crackFetchUrl returns.

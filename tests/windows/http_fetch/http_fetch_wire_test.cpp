@@ -78,17 +78,23 @@ TEST_P(RequestTest, IsOneBareGetOfTheObject) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fetch, RequestTest,
-    testing::Values(RequestCase{"PathAndQuery", "/sound/info?sound_id=123",
-                                "/sound/info?sound_id=123"},
-                    RequestCase{"FragmentIsNeverSent", "/sound/info?sound_id=123#top?x=1&y=#2",
-                                "/sound/info?sound_id=123"},
-                    RequestCase{"EmptyFragment", "/a#", "/a"},
-                    // No escape sequence is added or taken away.
-                    RequestCase{"EscapesKept", "/a%41?q=%2F%20", "/a%41?q=%2F%20"},
-                    // The longest path with query that fits the 2048-character buffer
-                    // with its NUL.
-                    RequestCase{"LongestObject", "/s?" + std::string(2044, 'q'),
-                                "/s?" + std::string(2044, 'q')}),
+    testing::Values(
+        RequestCase{"PathAndQuery", "/sound/info?sound_id=123", "/sound/info?sound_id=123"},
+        RequestCase{"FragmentIsNeverSent", "/sound/info?sound_id=123#top?x=1&y=#2",
+                    "/sound/info?sound_id=123"},
+        RequestCase{"EmptyFragment", "/a#", "/a"},
+        // Bytes above 0x7F (here the GBK bytes of a Chinese word) and
+        // control bytes go out escaped, each byte as it is, so none is lost
+        // and none can break the request line.
+        RequestCase{"BytesAbove7FEscaped", "/s?id=\xB8\xE8\xC7\xFA", "/s?id=%B8%E8%C7%FA"},
+        RequestCase{"ControlBytesEscaped", "/s?id=1\rX-Evil:1\n\t\x01\x7F",
+                    "/s?id=1%0DX-Evil:1%0A%09%01%7F"},
+        // No escape sequence is added or taken away.
+        RequestCase{"EscapesKept", "/a%41?q=%2F%20", "/a%41?q=%2F%20"},
+        // The longest path with query that fits the 2048-character buffer
+        // with its NUL.
+        RequestCase{"LongestObject", "/s?" + std::string(2044, 'q'),
+                    "/s?" + std::string(2044, 'q')}),
     CaseName());
 
 // --- what an answer gives -------------------------------------------------
