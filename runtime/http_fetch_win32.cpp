@@ -31,9 +31,10 @@ constexpr DWORD kAcceptHeaderLength = sizeof kAcceptHeader - 1;
 // and the default read size is used.
 constexpr DWORD kContentLengthSize = 32;
 
-// Whatever proxy setting the system has, the fetch names no proxy and no
-// proxy credentials. The results are of no use: the request goes out
-// either way.
+// The root handle's proxy setting goes back to the system's preconfigured
+// one without naming a proxy, and the connection gets empty proxy
+// credentials. The results are of no use: the request goes out either way
+// (Wine, for one, refuses the first call).
 void applyProxySettings(HINTERNET root, HINTERNET connection) {
   INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
   static_assert(sizeof proxy == 12, "a 32-bit program's INTERNET_PROXY_INFO");
