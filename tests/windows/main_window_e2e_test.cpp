@@ -4,13 +4,12 @@
 #include <windows.h>
 
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "tests/windows/support/driven_program.h"
 #include "service_hosts.h"
 #include "tests/windows/support/program_paths.h"
+#include "tests/windows/support/program_trace.h"
 
 namespace {
 
@@ -303,24 +302,9 @@ INSTANTIATE_TEST_SUITE_P(EveryWayToClose, ClosingTest,
 
 class TracedProgramTest : public MainWindowTest {
  protected:
-  void SetUp() override {
-    char folder[MAX_PATH];
-    GetTempPathA(sizeof folder, folder);
-    tracePath_ = std::string(folder) + "brennic-trace.txt";
-    DeleteFileA(tracePath_.c_str());
-    SetEnvironmentVariableA("BRENNIC_TRACE_FILE", tracePath_.c_str());
-  }
-  void TearDown() override {
-    SetEnvironmentVariableA("BRENNIC_TRACE_FILE", nullptr);
-    DeleteFileA(tracePath_.c_str());
-  }
-  std::string trace() const {
-    std::ifstream file(tracePath_, std::ios::binary);
-    std::stringstream content;
-    content << file.rdbuf();
-    return content.str();
-  }
-  std::string tracePath_;
+  void SetUp() override {}  // each test starts the build it needs
+  std::string trace() const { return trace_.lines(); }
+  ProgramTrace trace_{"brennic-trace.txt"};
 };
 
 TEST_F(TracedProgramTest, IgnoresArgumentsAndWorksInItsOwnFolder) {

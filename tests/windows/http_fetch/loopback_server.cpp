@@ -26,12 +26,18 @@ std::string addressOf(SOCKET socket) {
 }
 
 // A TCP socket bound to 127.0.0.1 on a port the system picks.
-SOCKET boundLoopbackSocket() {
+SOCKET boundLoopbackSocket(unsigned short port) {
   SOCKET s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+  if (port != 0) {
+    // A fixed port is bound again by the next test while the last one's
+    // connections may still linger.
+    BOOL reuse = TRUE;
+    setsockopt(s, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
+  }
   sockaddr_in loopback = {};
   loopback.sin_family = AF_INET;
   loopback.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  loopback.sin_port = 0;
+  loopback.sin_port = htons(port);
   bind(s, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback);
   return s;
 }
@@ -80,7 +86,7 @@ WinsockUser::WinsockUser() {
 
 WinsockUser::~WinsockUser() { WSACleanup(); }
 
-LoopbackServer::LoopbackServer() : listener_(boundLoopbackSocket()) {
+LoopbackServer::LoopbackServer(unsigned short port) : listener_(boundLoopbackSocket(port)) {
   listen(listener_, SOMAXCONN);
   address_ = addressOf(listener_);
   thread_ = std::thread([this] { run(); });
@@ -189,6 +195,6 @@ void LoopbackServer::serve(SOCKET client) {
   requests_.push_back(std::move(request));
 }
 
-RefusingPort::RefusingPort() : socket_(boundLoopbackSocket()), address_(addressOf(socket_)) {}
+RefusingPort::RefusingPort() : socket_(boundLoopbackSocket(0)), address_(addressOf(socket_)) {}
 
 RefusingPort::~RefusingPort() { closesocket(socket_); }

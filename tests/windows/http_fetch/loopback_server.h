@@ -32,7 +32,8 @@ struct ScriptedAnswer {
 
 class LoopbackServer {
  public:
-  LoopbackServer();
+  // Listens on `port` of 127.0.0.1, or on a free one when it is 0.
+  explicit LoopbackServer(unsigned short port = 0);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;

@@ -2,6 +2,7 @@
 // the programs under test.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "tests/windows/support/driven_program.h"
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
     takeValue(argv[i], "--program=", &paths.program) ||
         takeValue(argv[i], "--traced=", &paths.traced) ||
         takeValue(argv[i], "--no-start-window=", &paths.noStartWindow);
+    std::string port;
+    if (takeValue(argv[i], "--service-port=", &port)) {
+      paths.servicePort = static_cast<unsigned short>(std::atoi(port.c_str()));
+    }
   }
   return RUN_ALL_TESTS();
 }

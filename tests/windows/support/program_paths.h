@@ -1,13 +1,14 @@
 // The programs under test, as given on the test's command line:
-//   --program=PATH --traced=PATH --no-start-window=PATH
+//   --program=PATH --traced=PATH --no-start-window=PATH --service-port=N
 #pragma once
 
 #include <string>
 
 struct ProgramPaths {
-  std::string program;        // BrennicMP3.exe as shipped
-  std::string traced;         // the same, writing a trace of its start and end
-  std::string noStartWindow;  // a build whose start window cannot be found
+  std::string program;             // BrennicMP3.exe as shipped
+  std::string traced;              // the same, tracing its start and end, asking the test service
+  std::string noStartWindow;       // a build whose start window cannot be found
+  unsigned short servicePort = 0;  // where the traced build's API host listens
 };
 
 const ProgramPaths& programPaths();

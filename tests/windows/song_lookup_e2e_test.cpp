@@ -1,0 +1,201 @@
+// The song lookup as a user meets it: the real program, built to ask a
+// loopback test service, is given a sound number and "下载" is pressed; the
+// test reads the message box, the clipboard and what the service received.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/windows/support/driven_program.h"
+#include "tests/windows/http_fetch/loopback_server.h"
+#include "tests/windows/support/program_paths.h"
+#include "tests/windows/support/program_trace.h"
+
+namespace {
+
+constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
+constexpr char kCopied[] = "\r\n下载地址已经复制到剪贴板！请粘贴到迅雷下载！";
+constexpr char kNoAddress[] = "下载地址：获取失败";
+constexpr char kSoundMissing[] = "歌曲不存在";
+constexpr char kClipboardBefore[] = "what the user had copied";
+constexpr int kDownloadButtonId = 1;
+constexpr int kEditBoxId = 4;
+
+std::string okAnswer(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The first line of a request as the service received it.
+std::string requestLine(const std::string& request) {
+  return request.substr(0, request.find("\r\n"));
+}
+
+class SongLookupTest : public testing::Test {
+ protected:
+  void SetUp() override { putClipboardText(kClipboardBefore); }
+
+  void startProgram() {
+    ASSERT_TRUE(program_.start(programPaths().traced));
+    window_ = program_.waitForWindow(kTitle);
+    ASSERT_NE(window_, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return program_.focus() != nullptr; }));
+  }
+
+  // Puts `typed` into the edit box, presses "下载" and returns the text of
+  // the box that the lookup shows, after closing it.
+  std::string lookUp(const std::string& typed) {
+    HWND edit = GetDlgItem(window_, kEditBoxId);
+    SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+    return pressDownload();
+  }
+
+  std::string pressDownload() {
+    HWND download = GetDlgItem(window_, kDownloadButtonId);
+    for (int i = 0; i < 3 && program_.focus() != download; ++i) program_.pressKey(window_, VK_TAB);
+    EXPECT_EQ(program_.focus(), download);
+    program_.pressKey(window_, VK_SPACE);
+    HWND box = program_.waitForWindow("信息：");
+    if (box == nullptr) return "<no message box>";
+    std::string text = messageBoxText(box);
+    program_.pressKey(box, VK_RETURN);
+    EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }));
+    return text;
+  }
+
+  std::string trace() const { return trace_.lines(); }
+
+  ProgramTrace trace_{"brennic-lookup-trace.txt"};
+  DrivenProgram program_;
+  HWND window_ = nullptr;
+};
+
+// --- the outcome of each kind of answer -------------------------------------
+
+struct AnswerCase {
+  const char* name;
+  std::string response;   // as the service sends it, status line and all
+  std::string message;    // the box's text
+  std::string clipboard;  // afterwards
+};
+
+void PrintTo(const AnswerCase& c, std::ostream* out) { *out << c.name; }
+
+class AnswerTest : public SongLookupTest, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(AnswerTest, ShowsTheOutcomeAndCopiesOnlyAnAddress) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({GetParam().response});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp("731685"), GetParam().message);
+  EXPECT_EQ(clipboardText(), GetParam().clipboard);
+  std::vector<std::string> requests = service.requestsSoFar();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requestLine(requests[0]), "GET /sound/info?sound_id=731685 HTTP/1.0");
+}
+
+const std::string kAddress = "http://cdn.example.com/sounds/731685/a.mp3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, AnswerTest,
+    testing::Values(
+        AnswerCase{
+            "Normal",
+            okAnswer(
+                R"({"id":731685,"source":"http:\/\/cdn.example.com\/sounds\/731685\/a.mp3","duration":215})"),
+            "下载地址：" + kAddress + kCopied, kAddress},
+        AnswerCase{"SoundNotExistInMixedCase", okAnswer(R"({"code":404,"msg":"sOUND NOT eXIST"})"),
+                   kSoundMissing, kClipboardBefore},
+        AnswerCase{
+            "SoundNotExistInsideAnotherValue",
+            okAnswer(R"({"title":"a sound not existing","source":"http:\/\/x\/y.mp3","a":"b"})"),
+            kSoundMissing, kClipboardBefore},
+        AnswerCase{"LeftMarkerInAnotherCase",
+                   okAnswer(R"({"id":1,"Source":"http:\/\/x\/y.mp3","a":"b"})"),
+                   std::string("下载地址：http://x/y.mp3") + kCopied, "http://x/y.mp3"},
+        AnswerCase{"MissingLeftMarker", okAnswer(R"({"id":1,"url":"http:\/\/x\/y.mp3","a":"b"})"),
+                   kNoAddress, kClipboardBefore},
+        AnswerCase{"MissingRightMarker", okAnswer(R"({"id":1,"source":"http:\/\/x\/y.mp3"})"),
+                   kNoAddress, kClipboardBefore},
+        AnswerCase{"EmptySource", okAnswer(R"({"id":1,"source":"","a":"b"})"), kNoAddress,
+                   kClipboardBefore},
+        AnswerCase{
+            "SourceAsLastMember",
+            okAnswer(R"({"sound":{"id":1,"source":"http:\/\/x\/y.mp3"},"user":{"n":"m","a":"b"}})"),
+            std::string("下载地址：http://x/y.mp3") + kCopied, "http://x/y.mp3"},
+        AnswerCase{
+            "NulByteBeforeTheMarkers",
+            okAnswer(std::string("{\"id\":1,\0,\"source\":\"http:\\/\\/x\",\"a\":\"b\"}", 35)),
+            kNoAddress, kClipboardBefore},
+        AnswerCase{"EmptyBody", okAnswer(""), kNoAddress, kClipboardBefore},
+        AnswerCase{"NotFoundPage",
+                   "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n"
+                   "<html><body><h1>Not Found</h1></body></html>",
+                   kNoAddress, kClipboardBefore}));
+
+TEST_F(SongLookupTest, ServiceDownHasNoAddressAndLeavesTheClipboard) {
+  ASSERT_NO_FATAL_FAILURE(startProgram());  // nothing listens on the service's port
+  EXPECT_EQ(lookUp("731685"), kNoAddress);
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+}
+
+// --- what is sent ----------------------------------------------------------------
+
+TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
+  const struct {
+    std::string typed;
+    std::string requestLine;
+  } cases[] = {
+      {"", "GET /sound/info?sound_id= HTTP/1.0"},
+      {"abc-12", "GET /sound/info?sound_id=abc-12 HTTP/1.0"},
+      {"123#x", "GET /sound/info?sound_id=123 HTTP/1.0"},
+      // WinINet's canonical form escapes blanks and drops those at the end.
+      {" 1 2 ", "GET /sound/info?sound_id=%201%202 HTTP/1.0"},
+      // Bytes above 0x7F go out escaped, each as it is: the GBK bytes of 歌曲.
+      {"歌曲", "GET /sound/info?sound_id=%B8%E8%C7%FA HTTP/1.0"},
+  };
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  for (const auto& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\"");
+    service.script({okAnswer(R"({"msg":"Sound not exist"})")});
+    EXPECT_EQ(lookUp(c.typed), kSoundMissing);
+    std::vector<std::string> requests = service.requestsSoFar();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requestLine(requests.back()), c.requestLine);
+  }
+}
+
+TEST_F(SongLookupTest, TypedDigitsReachTheService) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({okAnswer(R"({"msg":"Sound not exist"})")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  for (WORD digit : {'7', '3', '1'}) program_.pressKey(window_, digit);
+  EXPECT_EQ(pressDownload(), kSoundMissing);
+  ASSERT_EQ(service.requestsSoFar().size(), 1u);
+  EXPECT_EQ(requestLine(service.requestsSoFar()[0]), "GET /sound/info?sound_id=731 HTTP/1.0");
+}
+
+// --- one lookup after another, and the end ----------------------------------------
+
+TEST_F(SongLookupTest, SecondLookupStandsOnItsOwnAndTheLastResultIsReleasedOnce) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({okAnswer(R"({"id":1,"source":"http:\/\/x\/first.mp3","a":"b"})")});
+  service.script({okAnswer(R"({"id":2,"source":"http:\/\/x\/second.mp3","a":"b"})")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp("1"), std::string("下载地址：http://x/first.mp3") + kCopied);
+  EXPECT_EQ(clipboardText(), "http://x/first.mp3");
+  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/second.mp3") + kCopied);
+  EXPECT_EQ(clipboardText(), "http://x/second.mp3");
+  EXPECT_EQ(windowText(GetDlgItem(window_, kEditBoxId)), "2") << "the box keeps its text";
+
+  program_.pressKey(window_, VK_ESCAPE);
+  EXPECT_EQ(program_.waitForExit(), 0u);
+  std::string lines = trace();
+  EXPECT_NE(lines.find("releaseGlobals resultText=http://x/second.mp3\n"), std::string::npos)
+      << lines;
+  EXPECT_EQ(lines.find("releaseGlobals"), lines.rfind("releaseGlobals")) << lines;
+}
+
+}  // namespace
