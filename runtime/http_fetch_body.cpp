@@ -1,4 +1,4 @@
-// Growth and the final copy of an answer's body: see http_fetch_body.h.
+// Growth and the hand-over of an answer's body: see http_fetch_body.h.
 #include "runtime/http_fetch_body.h"
 
 #include <cstring>
@@ -36,4 +36,17 @@ bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
   return true;
 }
 
-ByteSet FetchBody::toByteSet() const { return ByteSet::copyOf(block_, size_); }
+ByteSet FetchBody::toByteSet() noexcept {
+  // The block itself becomes the result, trimmed to the body when that
+  // works: no second copy, so a body that just fitted in memory is not
+  // lost to the fatal report, and the peak stays at one body.
+  if (size_ < capacity_) {
+    void* trimmed = heapTryResize(block_, size_ == 0 ? 1 : size_);
+    if (trimmed != nullptr) block_ = static_cast<unsigned char*>(trimmed);
+  }
+  ByteSet result = ByteSet::adopt(block_, size_);
+  block_ = nullptr;
+  size_ = 0;
+  capacity_ = 0;
+  return result;
+}

@@ -1,8 +1,7 @@
 // The body of an HTTP answer while it arrives: one heap block that grows
-// geometrically, so a body of any size costs linear time, and that is
-// copied once into the result at the end. The block belongs to the
-// FetchBody and is released with it; the ByteSet that toByteSet() gives
-// belongs to the caller.
+// geometrically, so a body of any size costs linear time, and that becomes
+// the result at the end. The block belongs to the FetchBody and is released
+// with it, until toByteSet() hands it to the caller's ByteSet.
 #pragma once
 
 #include <cstddef>
@@ -30,9 +29,9 @@ class FetchBody {
 
   std::size_t size() const noexcept { return size_; }
 
-  // A new set holding a copy of the body; absent when the body is empty.
-  // Running out of memory for the copy ends the program (heap.h).
-  ByteSet toByteSet() const;
+  // Hands the body over as a set (absent when it is empty) and leaves this
+  // FetchBody empty. Needs no memory, so it cannot fail.
+  ByteSet toByteSet() noexcept;
 
  private:
   unsigned char* block_ = nullptr;
