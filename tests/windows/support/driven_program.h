@@ -43,6 +43,7 @@ class DrivenProgram {
   DWORD waitForExit(DWORD milliseconds = 5000) const;
 
   DWORD threadId() const { return info_.dwThreadId; }
+  HANDLE process() const { return info_.hProcess; }
 
  private:
   PROCESS_INFORMATION info_ = {};

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Builds the text operations' benchmark natively, optimised and without
+# sanitizers, and runs it (Google Benchmark; extra arguments go to it).
+#   run.sh [benchmark arguments...]
+set -euo pipefail
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+build="$root/build-bench-text-release"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENNIC_SANITIZE=OFF \
+  -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" --target text_operations_bench >/dev/null
+"$build/bench/text/text_operations_bench" --benchmark_repetitions=5 \
+  --benchmark_report_aggregates_only=true "$@"
