@@ -157,6 +157,32 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
   FreeLibrary(module);
 }
 
+// The colour on the screen at a point of a window's client area.
+COLORREF pixelAt(HWND window, int x, int y) {
+  POINT point = {x, y};
+  ClientToScreen(window, &point);
+  HDC screen = GetDC(nullptr);
+  COLORREF colour = GetPixel(screen, point.x, point.y);
+  ReleaseDC(nullptr, screen);
+  return colour;
+}
+
+TEST_F(MainWindowTest, PaintsButtonFaceBehindWhiteEditBoxAndBlackLabel) {
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  Sleep(300);
+  const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  EXPECT_EQ(pixelAt(window_, 2, 2), face) << "window background";
+  EXPECT_EQ(pixelAt(window_, 280, 100), face) << "window background";
+  EXPECT_EQ(pixelAt(control(kEditBoxId), 150, 8), RGB(255, 255, 255)) << "edit box background";
+  HWND label = control(kLabelId);
+  EXPECT_EQ(pixelAt(label, 63, 1), face) << "label background";
+  bool blackText = false;
+  for (int x = 0; x < 64 && !blackText; ++x) {
+    for (int y = 0; y < 24 && !blackText; ++y) blackText = pixelAt(label, x, y) == RGB(0, 0, 0);
+  }
+  EXPECT_TRUE(blackText) << "the label's text is black";
+}
+
 TEST_F(MainWindowTest, StacksTheControlsInDescriptionOrder) {
   HWND first = GetWindow(window_, GW_CHILD);
   EXPECT_EQ(first, control(kDownloadButtonId));
