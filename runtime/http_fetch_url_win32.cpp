@@ -19,10 +19,12 @@ constexpr DWORD kCanonicalSize = 2084;
 
 // Whether a byte goes into the URL as a %XX escape: control bytes, which
 // would otherwise reach the request line raw (a bare CR there can start a
-// header of its own at a lenient server), and bytes above 0x7F, which
-// Wine's canonicalisation garbles and which HTTP has no raw place for.
-// Everything else, escapes already there included, passes as it is.
-bool escaped(unsigned char byte) { return byte < 0x20 || byte >= 0x7F; }
+// header of its own at a lenient server), blanks, which canonicalisation
+// drops at the end of the URL, so a sound number typed with one would not
+// be sent as typed, and bytes above 0x7F, which Wine's canonicalisation
+// garbles and which HTTP has no raw place for. Everything else, escapes
+// already there included, passes as it is.
+bool escaped(unsigned char byte) { return byte <= 0x20 || byte >= 0x7F; }
 
 // A NUL-ended copy of the URL's bytes before its first "#" (the fragment
 // is neither parsed nor sent), with the bytes above escaped. Null when

@@ -7,13 +7,19 @@ std::int32_t showMessage(const Text& message, std::int32_t style) {
   // A task-modal box without an owner disables the thread's windows while
   // it is shown. Windows hands the activation back when it closes; Wine
   // re-enables the windows only after the box is gone, so nothing is
-  // activated and the focus would be lost. Give it back to the window that
-  // was active, which then restores the control that had the focus.
+  // activated and the focus would be lost. Give the activation back to the
+  // window that had it, and the focus to the control that had it, noted
+  // here before the box took them away.
   HWND activeBefore = GetActiveWindow();
+  HWND focusBefore = GetFocus();
   int result = MessageBoxA(nullptr, message.bytes(), kMessageCaption, messageBoxFlagsOf(style));
-  if (activeBefore != nullptr && IsWindow(activeBefore) && IsWindowEnabled(activeBefore) &&
-      GetActiveWindow() != activeBefore) {
-    SetActiveWindow(activeBefore);
+  if (activeBefore == nullptr || !IsWindow(activeBefore) || !IsWindowEnabled(activeBefore)) {
+    return buttonIndexOf(result);
+  }
+  if (GetActiveWindow() != activeBefore) SetActiveWindow(activeBefore);
+  if (focusBefore != nullptr && IsWindow(focusBefore) && IsChild(activeBefore, focusBefore) &&
+      GetFocus() != focusBefore) {
+    SetFocus(focusBefore);
   }
   return buttonIndexOf(result);
 }

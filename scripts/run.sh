@@ -74,4 +74,6 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$window_png" "$box_png"
 
 echo "screenshot of the window: $window_png"
-[ -f "$box_png" ] && echo "screenshot of the lookup's message: $box_png"
+if [ -f "$box_png" ]; then
+  echo "screenshot of the lookup's message: $box_png"
+fi

@@ -11,6 +11,7 @@
 #   run.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+bash "$root/scripts/install-deps.sh"
 build="${1:-$root/build-bench-fetch}"
 
 cmake -S "$root" -B "$build" -G Ninja \

@@ -8,6 +8,7 @@
 #   run.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+bash "$root/scripts/install-deps.sh"
 build="${1:-$root/build-bench-lookup}"
 port=18082
 size=307200

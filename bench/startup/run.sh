@@ -4,6 +4,7 @@
 # against a minimal Win32 window program built the same way.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+bash "$root/scripts/install-deps.sh"
 build="$root/build-bench-win"
 bash "$root/scripts/build-windows.sh" "$build" -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF
 export WINEPREFIX="$build/wineprefix"

@@ -4,6 +4,7 @@
 #   run.sh [benchmark arguments...]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+bash "$root/scripts/install-deps.sh"
 build="$root/build-bench-text-release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBRENNIC_SANITIZE=OFF \
   -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF >/dev/null

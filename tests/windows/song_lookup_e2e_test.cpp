@@ -140,6 +140,22 @@ TEST_F(SongLookupTest, ServiceDownHasNoAddressAndLeavesTheClipboard) {
   EXPECT_EQ(clipboardText(), kClipboardBefore);
 }
 
+TEST_F(SongLookupTest, ClipboardHeldByAnotherProgramIsReportedNotClaimed) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({okAnswer(R"({"id":1,"source":"http:\/\/x\/y.mp3","a":"b"})")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  // Held open by this test, as another program might. Wine lets other
+  // processes in while the clipboard is open without a window, so one is
+  // named here.
+  HWND holder = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(OpenClipboard(holder));
+  std::string message = lookUp("1");
+  CloseClipboard();
+  DestroyWindow(holder);
+  EXPECT_EQ(message, "下载地址：http://x/y.mp3\r\n复制到剪贴板失败！请手动复制下载地址。");
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+}
+
 // --- what is sent ----------------------------------------------------------------
 
 TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
@@ -150,8 +166,7 @@ TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
       {"", "GET /sound/info?sound_id= HTTP/1.0"},
       {"abc-12", "GET /sound/info?sound_id=abc-12 HTTP/1.0"},
       {"123#x", "GET /sound/info?sound_id=123 HTTP/1.0"},
-      // WinINet's canonical form escapes blanks and drops those at the end.
-      {" 1 2 ", "GET /sound/info?sound_id=%201%202 HTTP/1.0"},
+      {" 1 2 ", "GET /sound/info?sound_id=%201%202%20 HTTP/1.0"},
       // Bytes above 0x7F go out escaped, each as it is: the GBK bytes of 歌曲.
       {"歌曲", "GET /sound/info?sound_id=%B8%E8%C7%FA HTTP/1.0"},
   };

@@ -89,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
         RequestCase{"BytesAbove7FEscaped", "/s?id=\xB8\xE8\xC7\xFA", "/s?id=%B8%E8%C7%FA"},
         RequestCase{"ControlBytesEscaped", "/s?id=1\rX-Evil:1\n\t\x01\x7F",
                     "/s?id=1%0DX-Evil:1%0A%09%01%7F"},
+        // Blanks too, also the last one, which canonicalisation would drop.
+        RequestCase{"BlanksEscaped", "/s?id= 1 2 ", "/s?id=%201%202%20"},
         // No escape sequence is added or taken away.
         RequestCase{"EscapesKept", "/a%41?q=%2F%20", "/a%41?q=%2F%20"},
         // The longest path with query that fits the 2048-character buffer
