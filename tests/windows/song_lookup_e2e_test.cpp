@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/windows/support/driven_program.h"
-#include "tests/windows/http_fetch/loopback_server.h"
+#include "tests/windows/support/loopback_server.h"
 #include "tests/windows/support/program_paths.h"
 #include "tests/windows/support/program_trace.h"
 

@@ -10,7 +10,7 @@
 
 #include "runtime/http_fetch.h"
 #include "runtime/text.h"
-#include "tests/windows/http_fetch/loopback_server.h"
+#include "tests/windows/support/loopback_server.h"
 
 inline constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "tests/windows/http_fetch/fetch_test_helpers.h"
-#include "tests/windows/http_fetch/loopback_server.h"
+#include "tests/windows/support/loopback_server.h"
 #include "tests/windows/http_fetch/recording_wininet.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The scripted loopback server and the refusing port: see loopback_server.h.
-#include "tests/windows/http_fetch/loopback_server.h"
+#include "tests/windows/support/loopback_server.h"
 
 #include <ws2tcpip.h>
 
