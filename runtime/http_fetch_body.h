@@ -23,13 +23,13 @@ class FetchBody {
   // The length the answer announces (0: none). While the body fits in it,
   // the block grows to that length in one step, so an honest announcement
   // costs one allocation and no slack. An announcement is taken on trust
-  // only up to kMostTrusted bytes, so that a false, huge one commits no
-  // more than that before its bytes arrive; beyond it, and when the memory
-  // cannot be had, the block grows geometrically as bytes arrive.
+  // only up to kMostTrusted bytes, so that a false, huge one takes no more
+  // of a 32-bit process's 2 GB before its bytes arrive; beyond it, and when
+  // the memory cannot be had, the block grows geometrically as bytes arrive.
   void expect(std::size_t announcedSize) noexcept {
     expected_ = announcedSize <= kMostTrusted ? announcedSize : 0;
   }
-  static constexpr std::size_t kMostTrusted = 16 * 1024 * 1024;
+  static constexpr std::size_t kMostTrusted = 64 * 1024 * 1024;
 
   std::size_t size() const noexcept { return size_; }
 

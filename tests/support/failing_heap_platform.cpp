@@ -7,11 +7,23 @@
 
 #include "runtime/heap_platform.h"
 
+namespace {
+std::size_t largestRequest = 0;
+
+void noteRequest(std::size_t bytes) {
+  if (bytes > largestRequest) largestRequest = bytes;
+}
+}  // namespace
+
+std::size_t failingHeapLargestRequest() { return largestRequest; }
+
 void* platformAllocate(std::size_t bytes) {
+  noteRequest(bytes);
   return bytes > kFailingHeapLargestBlock ? nullptr : std::malloc(bytes);
 }
 
 void* platformResize(void* block, std::size_t bytes) {
+  noteRequest(bytes);
   return bytes > kFailingHeapLargestBlock ? nullptr : std::realloc(block, bytes);
 }
 

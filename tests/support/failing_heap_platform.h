@@ -8,3 +8,6 @@
 #include <cstddef>
 
 inline constexpr std::size_t kFailingHeapLargestBlock = 64 * 1024;
+
+// The largest block asked for since the program started, refused or not.
+std::size_t failingHeapLargestRequest();

@@ -36,4 +36,18 @@ TEST(FetchBodyOutOfMemoryTest, HugeAnnouncedLengthFallsBackToGrowing) {
   EXPECT_EQ(bytesOf(body.toByteSet()), "abc");
 }
 
+TEST(FetchBodyOutOfMemoryTest, AnnouncementIsTakenOnTrustOnlyUpToItsBound) {
+  // Within the bound the announced length is asked for in one step; beyond
+  // it nothing larger than what has arrived is asked for.
+  FetchBody honest;
+  honest.expect(FetchBody::kMostTrusted);
+  ASSERT_TRUE(honest.append("abc", 3));
+  EXPECT_EQ(failingHeapLargestRequest(), FetchBody::kMostTrusted);
+
+  FetchBody boastful;
+  boastful.expect(FetchBody::kMostTrusted + 1);
+  ASSERT_TRUE(boastful.append("abc", 3));
+  EXPECT_EQ(failingHeapLargestRequest(), FetchBody::kMostTrusted) << "no larger request since";
+}
+
 }  // namespace
