@@ -1,29 +1,15 @@
-// The runtime's lifecycle on Win32, with its one record: the exit-routine
-// list, the loop-started flag, whether OLE is to be uninitialised and the
-// window descriptions read at start. The record is destroyed with the other
-// process-wide records after a normal end; the fatal report ends the
-// process without destroying it.
+// The start and the run of the program on Win32: the runtime's set-up, the
+// start window and the message loop. The record they fill and the end are
+// in lifecycle_end_win32.cpp.
 #include <ole2.h>
 #include <windows.h>
 
 #include "runtime/fatal_report.h"
 #include "runtime/lifecycle.h"
+#include "runtime/lifecycle_record_win32.h"
 #include "runtime/window_builder_win32.h"
 
 namespace {
-
-struct LifecycleRecord {
-  ExitRoutineList exitRoutines;
-  bool loopStarted = false;
-  bool oleInitialised = false;
-  const WindowDescription* descriptions = nullptr;
-  int descriptionCount = 0;
-
-  // Reaching the end once more finds nothing left to do.
-  ~LifecycleRecord() { shutDownRuntime(0); }
-};
-
-LifecycleRecord lifecycle;
 
 void enterExecutableFolder() {
   char path[MAX_PATH];
@@ -50,20 +36,18 @@ void initRuntime() {
   // and literals are told apart by the Text that borrows them: neither
   // needs anything done here.
   OleInitialize(nullptr);
-  lifecycle.oleInitialised = true;
+  runtimeLifecycle.oleInitialised = true;
   enterExecutableFolder();
-  lifecycle.descriptions = programWindowDescriptions(&lifecycle.descriptionCount);
-  if (lifecycle.descriptions == nullptr || lifecycle.descriptionCount <= 0) {
+  runtimeLifecycle.descriptions = programWindowDescriptions(&runtimeLifecycle.descriptionCount);
+  if (runtimeLifecycle.descriptions == nullptr || runtimeLifecycle.descriptionCount <= 0) {
     reportFatalError("载入窗口模板数据段出错!");
   }
 }
 
-void registerExitRoutine(ExitRoutine routine) { lifecycle.exitRoutines.add(routine); }
-
 void loadStartWindow(std::uint32_t number) {
-  for (int i = 0; i < lifecycle.descriptionCount; ++i) {
-    if (lifecycle.descriptions[i].number != number) continue;
-    HWND window = buildWindow(lifecycle.descriptions[i]);
+  for (int i = 0; i < runtimeLifecycle.descriptionCount; ++i) {
+    if (runtimeLifecycle.descriptions[i].number != number) continue;
+    HWND window = buildWindow(runtimeLifecycle.descriptions[i]);
     if (window == nullptr) break;
     ShowWindow(window, SW_SHOW);
     return;
@@ -72,7 +56,7 @@ void loadStartWindow(std::uint32_t number) {
 }
 
 void runMessageLoop() {
-  lifecycle.loopStarted = true;
+  runtimeLifecycle.loopStarted = true;
   if (!anyBuiltWindowExists()) return;
   // The runtime has no idle work, so the loop simply waits for messages.
   MSG message;
@@ -81,25 +65,4 @@ void runMessageLoop() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
-}
-
-bool messageLoopStarted() { return lifecycle.loopStarted; }
-
-void shutDownRuntime(int /*exitCode*/) {
-  lifecycle.descriptions = nullptr;
-  lifecycle.descriptionCount = 0;
-  lifecycle.exitRoutines.runAndClear();
-  if (lifecycle.oleInitialised) {
-    lifecycle.oleInitialised = false;
-    OleUninitialize();
-  }
-}
-
-void reportFatalError(const Text& message) {
-  char report[1024];
-  formatFatalReport(message, report, sizeof report);
-  MessageBoxA(nullptr, report, kFatalReportCaption, MB_OK | MB_ICONERROR);
-  lifecycle.exitRoutines.clear();
-  shutDownRuntime(-1);
-  ExitProcess(static_cast<UINT>(-1));
 }
