@@ -2,6 +2,9 @@
 
 option(BRENNIC_BUILD_TESTS "Build the tests" ON)
 option(BRENNIC_BUILD_BENCH "Build the benchmarks" OFF)
+# The differential fuzz target needs clang's libFuzzer: scripts/run-fuzz.sh
+# turns it on in a build directory of its own.
+option(BRENNIC_BUILD_FUZZ "Build the libFuzzer target of the text operations (clang)" OFF)
 option(BRENNIC_SANITIZE "Native build: AddressSanitizer and UndefinedBehaviorSanitizer" ON)
 
 # Sources are UTF-8; the program's texts are GBK bytes (ANSI code page 936).
