@@ -5,7 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/test_hooks.h"
-#include "runtime/lifecycle.h"
+#include "runtime/lifecycle/lifecycle.h"
 
 Text resultText;
 

@@ -1,7 +1,7 @@
 // The program's own start and end, and its one global value.
 #pragma once
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 // The text of the last lookup; released by releaseGlobals at a normal end.
 extern Text resultText;

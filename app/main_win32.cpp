@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "app/application.h"
-#include "runtime/lifecycle.h"
+#include "runtime/lifecycle/lifecycle.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // No critical-error or missing-file boxes on the program's behalf.

@@ -4,8 +4,8 @@
 
 #include <cstdint>
 
-#include "runtime/text.h"
-#include "runtime/window_description.h"
+#include "runtime/base/text.h"
+#include "runtime/window/window_description.h"
 
 inline constexpr std::uint32_t kMainWindowNumber = 0x52010001;  // 1375797249
 

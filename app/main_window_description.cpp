@@ -1,6 +1,6 @@
 // The main window as data: the runtime builds it from this description.
 #include "app/main_window.h"
-#include "runtime/lifecycle.h"
+#include "runtime/lifecycle/lifecycle.h"
 
 namespace {
 

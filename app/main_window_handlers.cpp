@@ -1,7 +1,7 @@
 // The handlers of the main window's controls, and the edit box's content.
 #include "app/main_window.h"
-#include "runtime/message_box.h"
-#include "runtime/window_builder_win32.h"
+#include "runtime/window/message_box.h"
+#include "runtime/window/window_builder_win32.h"
 #include "service_hosts.h"
 
 const char kHintText[] =

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 #include "app/main_window.h"
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 #if defined(BRENNIC_TEST_TRACE)
 void traceStart();

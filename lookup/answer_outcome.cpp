@@ -3,7 +3,7 @@
 #include "lookup/answer_outcome.h"
 
 #include "lookup/extract_between.h"
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 
 namespace {
 

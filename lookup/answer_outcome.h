@@ -3,7 +3,7 @@
 // so that they can be tried on any answer text.
 #pragma once
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 enum class AnswerOutcome {
   SoundMissing,  // the answer says "Sound not exist": nothing is copied

@@ -4,7 +4,7 @@
 // literal does nothing.
 #include "lookup/extract_between.h"
 
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 
 Text extractBetween(const Text& source, const Text& left, const Text& right, std::int32_t start) {
   constexpr bool kIgnoreCase = true;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 // The bytes strictly between the first `left` at or after `start` (below 1
 // counts as 1) and the first `right` after it, both found ignoring the case

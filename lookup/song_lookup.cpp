@@ -4,10 +4,10 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "lookup/answer_outcome.h"
-#include "runtime/clipboard.h"
-#include "runtime/http_fetch.h"
-#include "runtime/message_box.h"
-#include "runtime/text_operations.h"
+#include "runtime/window/clipboard.h"
+#include "runtime/http/http_fetch.h"
+#include "runtime/window/message_box.h"
+#include "runtime/text/text_operations.h"
 #include "service_hosts.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "bench/fetch/peak_memory.h"
-#include "runtime/http_fetch.h"
+#include "runtime/http/http_fetch.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -9,7 +9,7 @@
 
 #include "bench/fetch/peak_memory.h"
 #include "lookup/answer_outcome.h"
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 // An answer of exactly `length` bytes, the same for the same length.
 Text answerShapedText(std::int32_t length);

@@ -11,7 +11,7 @@
 
 #include "bench/text/answer_text.h"
 #include "lookup/extract_between.h"
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "lookup/extract_between.h"
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 
 namespace {
 

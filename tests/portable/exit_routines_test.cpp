@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "runtime/exit_routines.h"
+#include "runtime/lifecycle/exit_routines.h"
 
 namespace {
 

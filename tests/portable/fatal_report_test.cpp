@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/fatal_report.h"
+#include "runtime/base/fatal_report.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Which keys the main window takes before the focused control sees them.
 #include <gtest/gtest.h>
 
-#include "runtime/key_action.h"
+#include "runtime/window/key_action.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The message box's flags and the button index it reports.
 #include <gtest/gtest.h>
 
-#include "runtime/message_box.h"
+#include "runtime/window/message_box.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/main_window.h"
-#include "runtime/tab_order.h"
+#include "runtime/window/tab_order.h"
 
 // The main window's handlers are not under test here.
 void onDownloadClicked() {}

@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-#include "runtime/heap_platform.h"
+#include "runtime/platform/heap_platform.h"
 
 namespace {
 std::size_t largestRequest = 0;

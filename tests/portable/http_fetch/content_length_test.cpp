@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/content_length.h"
+#include "runtime/http/content_length.h"
 
 namespace {
 

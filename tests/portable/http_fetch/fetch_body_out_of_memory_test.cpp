@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "runtime/http_fetch_body.h"
+#include "runtime/http/http_fetch_body.h"
 #include "tests/support/failing_heap_platform.h"
 
 namespace {

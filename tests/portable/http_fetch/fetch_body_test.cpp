@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/http_fetch_body.h"
+#include "runtime/http/http_fetch_body.h"
 
 namespace {
 

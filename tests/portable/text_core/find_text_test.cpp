@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <limits>
 #include <ostream>
 
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "lookup/extract_between.h"
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include "runtime/text_operations.h"
+#include "runtime/text/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
 namespace {

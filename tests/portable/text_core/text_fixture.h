@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "runtime/text.h"
+#include "runtime/base/text.h"
 
 // The absent text for null, else a heap copy of the bytes before the NUL.
 inline Text textOf(const char* bytes) {

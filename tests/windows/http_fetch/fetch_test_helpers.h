@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
-#include "runtime/http_fetch.h"
-#include "runtime/text.h"
+#include "runtime/http/http_fetch.h"
+#include "runtime/base/text.h"
 #include "tests/windows/support/loopback_server.h"
 
 inline constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/http_fetch_session_win32.h"
+#include "runtime/http/http_fetch_session_win32.h"
 #include "tests/windows/http_fetch/fetch_test_helpers.h"
 #include "tests/windows/support/loopback_server.h"
 #include "tests/windows/http_fetch/recording_wininet.h"

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <map>
 
-#include "runtime/wininet_calls.h"
+#include "runtime/platform/seams.h"
 
 namespace {
 

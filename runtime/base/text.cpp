@@ -1,0 +1,96 @@
+// Ownership of Text and ByteSet values: see text.h.
+#include "runtime/base/text.h"
+
+#include <cstring>
+#include <limits>
+#include <utility>
+
+#include "runtime/base/heap.h"
+
+Text Text::copyOf(const char* bytes, std::size_t length) {
+  if (bytes == nullptr) return Text();
+  const void* nul = std::memchr(bytes, '\0', length);
+  if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
+  if (length == 0) return Text();
+  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
+    // A text's length is a 32-bit count; no heap holds a longer one anyway.
+    reportOutOfMemory(length + 1);
+  }
+  Text text = withLength(static_cast<std::int32_t>(length));
+  std::memcpy(text.writableBytes(), bytes, length);
+  return text;
+}
+
+Text Text::withLength(std::int32_t length) {
+  Text text;
+  if (length <= 0) return text;
+  std::size_t size = static_cast<std::size_t>(length) + 1;
+  char* block = static_cast<char*>(heapAllocate(size));
+  block[length] = '\0';
+  text.bytes_ = block;
+  text.length_ = length;
+  text.owned_ = true;
+  return text;
+}
+
+Text::Text(Text&& other) noexcept
+    : bytes_(std::exchange(other.bytes_, nullptr)),
+      length_(std::exchange(other.length_, 0)),
+      owned_(std::exchange(other.owned_, false)) {}
+
+Text& Text::operator=(Text&& other) noexcept {
+  if (this != &other) {
+    release();
+    bytes_ = std::exchange(other.bytes_, nullptr);
+    length_ = std::exchange(other.length_, 0);
+    owned_ = std::exchange(other.owned_, false);
+  }
+  return *this;
+}
+
+Text::~Text() { release(); }
+
+void Text::release() noexcept {
+  if (owned_) heapRelease(const_cast<char*>(bytes_));
+  bytes_ = nullptr;
+  length_ = 0;
+  owned_ = false;
+}
+
+ByteSet ByteSet::copyOf(const void* bytes, std::size_t size) {
+  if (bytes == nullptr || size == 0) return ByteSet();
+  void* block = heapAllocate(size);
+  std::memcpy(block, bytes, size);
+  return adopt(block, size);
+}
+
+ByteSet ByteSet::adopt(void* heapBlock, std::size_t size) noexcept {
+  ByteSet set;
+  if (size == 0) {
+    heapRelease(heapBlock);
+    return set;
+  }
+  set.data_ = static_cast<unsigned char*>(heapBlock);
+  set.size_ = size;
+  return set;
+}
+
+ByteSet::ByteSet(ByteSet&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)), size_(std::exchange(other.size_, 0)) {}
+
+ByteSet& ByteSet::operator=(ByteSet&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = std::exchange(other.data_, nullptr);
+    size_ = std::exchange(other.size_, 0);
+  }
+  return *this;
+}
+
+ByteSet::~ByteSet() { release(); }
+
+void ByteSet::release() noexcept {
+  heapRelease(data_);
+  data_ = nullptr;
+  size_ = 0;
+}

@@ -1,0 +1,37 @@
+// The runtime's lifecycle: start, the exit-routine list, the start window,
+// the message loop and the end. The program calls these in this order from
+// applicationMain; main_win32.cpp calls shutDownRuntime once it returns.
+// Every failure on this path is fatal (fatal_report.h).
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/lifecycle/exit_routines.h"
+#include "runtime/window/window_description.h"
+
+// The program's window descriptions, defined by the program itself; the
+// runtime reads them in initRuntime. Gives null when there are none.
+const WindowDescription* programWindowDescriptions(int* count);
+
+// Process heap, OLE, the executable's folder as working directory, the
+// window descriptions. Returns only on success.
+void initRuntime();
+
+// Adds a routine to run once at a normal end; a second registration of the
+// same routine changes nothing.
+void registerExitRoutine(ExitRoutine routine);
+
+// Builds the window of description `number` and shows it. Returns only on
+// success.
+void loadStartWindow(std::uint32_t number);
+
+// Runs until the last program window has been destroyed.
+void runMessageLoop();
+
+// Runs the exit routines (at a normal end; the fatal report has emptied the
+// list before) and releases what the runtime holds. Safe to reach twice.
+void shutDownRuntime(int exitCode);
+
+// The runtime's record of the lifecycle; the window code asks it whether
+// the message loop has started (the quit rule) and registers nothing else.
+bool messageLoopStarted();

@@ -1,0 +1,284 @@
+// The operations on Text (see text_operations.h). Every Text returned here is
+// a new block from the heap (text.h) that the caller owns and its destructor
+// releases; the arguments are only read, never kept or released.
+//
+// The searches walk character by character: a byte of 0x80 or above begins a
+// two-byte character. Rather than stepping every byte, they find candidates
+// quickly (memchr on the first byte, or a skip over pairs of bytes) and only
+// then ask whether a candidate is where a character begins. That is answered
+// from the nearest byte below 0x80 to its left, and no byte is looked at
+// twice for it, so the walk adds no more than one pass over the text.
+#include "runtime/text/text_operations.h"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+
+#include "runtime/base/heap.h"
+
+namespace {
+
+// 0-based byte offsets, wide enough that no sum of two lengths overflows.
+using Offset = std::int64_t;
+
+constexpr unsigned char kFirstLeadByte = 0x80;
+constexpr Offset kLongestText = std::numeric_limits<std::int32_t>::max() - 1;
+
+const unsigned char* bytesOf(const Text& text) {
+  return reinterpret_cast<const unsigned char*>(text.bytes());
+}
+
+// Answers "does a character begin here?" for a walk that began at a known
+// character start. The offsets asked about must not decrease, which lets
+// each byte be looked at only once over all the questions.
+class CharacterStarts {
+ public:
+  CharacterStarts(const unsigned char* bytes, Offset walkStart)
+      : bytes_(bytes), known_(walkStart) {}
+
+  bool isStart(Offset offset) {
+    // A byte below 0x80 ends a character wherever it stands (alone, or as the
+    // second byte of a pair), so the byte after it begins one; from there the
+    // bytes of 0x80 and above pair up.
+    Offset runStart = offset;
+    while (runStart > known_ && bytes_[runStart - 1] >= kFirstLeadByte) --runStart;
+    bool start = (offset - runStart) % 2 == 0;
+    // When `offset` is a second byte, the byte after it begins a character.
+    known_ = start ? offset : offset + 1;
+    return start;
+  }
+
+ private:
+  const unsigned char* bytes_;
+  Offset known_;
+};
+
+// A search text prepared once for any number of searches in one operation.
+class Matcher {
+ public:
+  Matcher(const Text& pattern, bool ignoreCase)
+      : pattern_(bytesOf(pattern)), length_(pattern.length()) {
+    for (int b = 0; b < 256; ++b) {
+      bool upper = b >= 'A' && b <= 'Z';
+      fold_[b] = static_cast<unsigned char>(ignoreCase && upper ? b + ('a' - 'A') : b);
+    }
+    unsigned char first = fold_[pattern_[0]];
+    anchorOtherCase_ = first;
+    if (ignoreCase && first >= 'a' && first <= 'z') {
+      anchorOtherCase_ = static_cast<unsigned char>(first - ('a' - 'A'));
+    }
+    hashCaseMask_ = ignoreCase ? 0x20 : 0;
+    if (length_ >= kShortestSkippingPattern) buildSkipTable();
+  }
+
+  Offset length() const { return length_; }
+
+  // The first offset at or after `from` where a character begins and the
+  // pattern matches, the walk having begun at `from`; -1 when there is none.
+  // Requires a pattern of at least one byte.
+  Offset find(const unsigned char* text, Offset textLength, Offset from) const {
+    if (length_ >= kShortestSkippingPattern) return findBySkipping(text, textLength, from);
+    return findByFirstByte(text, textLength, from);
+  }
+
+ private:
+  // Below this length a skip table skips too little to beat memchr.
+  static constexpr Offset kShortestSkippingPattern = 4;
+
+  bool matchesAt(const unsigned char* at) const {
+    for (Offset i = 0; i < length_; ++i) {
+      if (fold_[at[i]] != fold_[pattern_[i]]) return false;
+    }
+    return true;
+  }
+
+  // The skip works on pairs of neighbouring bytes, which are far rarer in a
+  // text than single bytes, keyed by a hash of the pair. The hash ORs 0x20
+  // into both bytes when case is ignored, which merges each letter with its
+  // other case (and a few other bytes, costing only an extra comparison now
+  // and then). Only the pattern's last kSkipKeyLength bytes (its key) are
+  // hashed, so that every position in the key fits in a byte.
+  static constexpr Offset kSkipKeyLength = 256;
+
+  std::size_t pairHash(const unsigned char* second) const {
+    const unsigned first = second[-1] | hashCaseMask_;
+    return ((second[0] | hashCaseMask_) - (first << 3)) & 0xFFu;
+  }
+
+  // lastPairEnd_[h]: the offset within the key of the second byte of the
+  // key's last pair hashing to h, or 0 when no pair does.
+  void buildSkipTable() {
+    const Offset keyLength = std::min(length_, kSkipKeyLength);
+    const unsigned char* key = pattern_ + (length_ - keyLength);
+    keyLast_ = keyLength - 1;
+    std::memset(lastPairEnd_, 0, sizeof lastPairEnd_);
+    for (Offset i = 1; i < keyLast_; ++i) {
+      lastPairEnd_[pairHash(key + i)] = static_cast<unsigned char>(i);
+    }
+    // After a failed comparison, the move to the next window whose last pair
+    // could hash like this one.
+    const std::size_t endHash = pairHash(key + keyLast_);
+    moveAfterCompare_ = keyLast_ - lastPairEnd_[endHash];
+    lastPairEnd_[endHash] = static_cast<unsigned char>(keyLast_);
+  }
+
+  // `end` is the offset of the last byte of the window compared with the
+  // pattern. Windows whose last pair occurs nowhere in the key, by far the
+  // most, are passed by a fixed stride, so the loads of successive steps do
+  // not wait for each other.
+  Offset findBySkipping(const unsigned char* text, Offset textLength, Offset from) const {
+    CharacterStarts starts(text, from);
+    for (Offset end = from + length_ - 1; end < textLength;) {
+      const Offset pairEnd = lastPairEnd_[pairHash(text + end)];
+      if (pairEnd == 0) {
+        end += keyLast_;
+      } else if (pairEnd < keyLast_) {
+        end += keyLast_ - pairEnd;
+      } else {
+        const Offset at = end - (length_ - 1);
+        if (matchesAt(text + at) && starts.isStart(at)) return at;
+        end += moveAfterCompare_;
+      }
+    }
+    return -1;
+  }
+
+  // Candidates are the places of the pattern's first byte, in either case
+  // when case is ignored: two memchr streams, each moving forward only.
+  Offset findByFirstByte(const unsigned char* text, Offset textLength, Offset from) const {
+    const Offset none = textLength - length_ + 1;  // past the last place a match fits
+    if (from >= none) return -1;
+    auto next = [&](unsigned char byte, Offset at) -> Offset {
+      if (at >= none) return none;
+      const void* hit = std::memchr(text + at, byte, static_cast<std::size_t>(none - at));
+      return hit == nullptr ? none : static_cast<const unsigned char*>(hit) - text;
+    };
+    const unsigned char anchor = fold_[pattern_[0]];
+    const bool twoCases = anchorOtherCase_ != anchor;
+    CharacterStarts starts(text, from);
+    Offset nextAnchor = next(anchor, from);
+    Offset nextOther = twoCases ? next(anchorOtherCase_, from) : none;
+    for (;;) {
+      Offset at = std::min(nextAnchor, nextOther);
+      if (at >= none) return -1;
+      if (matchesAt(text + at) && starts.isStart(at)) return at;
+      if (nextAnchor == at) nextAnchor = next(anchor, at + 1);
+      if (nextOther == at) nextOther = next(anchorOtherCase_, at + 1);
+    }
+  }
+
+  const unsigned char* pattern_;
+  Offset length_;
+  unsigned char fold_[256];
+  unsigned char anchorOtherCase_;
+  unsigned char hashCaseMask_;
+  unsigned char lastPairEnd_[256] = {};
+  Offset keyLast_ = 0;
+  Offset moveAfterCompare_ = 1;
+};
+
+// An owned text of `length` bytes to fill; a length beyond what a Text can
+// count is reported like any other allocation that cannot be served.
+Text newText(Offset length) {
+  if (length > kLongestText) reportOutOfMemory(static_cast<std::size_t>(length) + 1);
+  return Text::withLength(static_cast<std::int32_t>(length));
+}
+
+Text copyBytes(const unsigned char* bytes, Offset length) {
+  Text copy = newText(length);
+  if (length > 0) std::memcpy(copy.writableBytes(), bytes, static_cast<std::size_t>(length));
+  return copy;
+}
+
+// The parts one after the other, in one block obtained before any byte is
+// copied.
+Text joinParts(std::initializer_list<const Text*> parts) {
+  Offset total = 0;
+  for (const Text* part : parts) total += part->length();
+  Text joined = newText(total);
+  char* out = joined.writableBytes();
+  for (const Text* part : parts) {
+    if (part->length() == 0) continue;
+    std::memcpy(out, part->bytes(), static_cast<std::size_t>(part->length()));
+    out += part->length();
+  }
+  return joined;
+}
+
+}  // namespace
+
+std::int32_t textLength(const Text& text) { return text.length(); }
+
+Text midText(const Text& text, std::int32_t start, std::int32_t length) {
+  const Offset n = text.length();
+  if (start < 1 || start > n || length <= 0) return Text();
+  const Offset take = std::min<Offset>(length, n - start + 1);
+  return copyBytes(bytesOf(text) + (start - 1), take);
+}
+
+std::int32_t findText(const Text& text, const Text& searchText, std::int32_t start,
+                      bool ignoreCase) {
+  const Offset n = text.length();
+  if (start < 1) start = 1;
+  if (start > n) return -1;
+  // Found at once, and reported at 1 whatever the start.
+  if (searchText.length() == 0) return 1;
+  const Matcher matcher(searchText, ignoreCase);
+  const Offset at = matcher.find(bytesOf(text), n, start - 1);
+  return at < 0 ? -1 : static_cast<std::int32_t>(at + 1);
+}
+
+std::int32_t findText(const Text& text, const Text& searchText, bool ignoreCase) {
+  return findText(text, searchText, 1, ignoreCase);
+}
+
+Text replaceSubtext(const Text& text, const Text& searchText, const Text& replacement,
+                    bool matchCase) {
+  const unsigned char* source = bytesOf(text);
+  const Offset n = text.length();
+  if (n == 0 || searchText.length() == 0) return copyBytes(source, n);
+
+  const Matcher matcher(searchText, !matchCase);
+  const Offset m = matcher.length();
+
+  // Counted first so that the result is allocated once, at its final size.
+  Offset matches = 0;
+  for (Offset at = matcher.find(source, n, 0); at >= 0; at = matcher.find(source, n, at + m)) {
+    ++matches;
+  }
+  if (matches == 0) return copyBytes(source, n);
+
+  const unsigned char* with = bytesOf(replacement);
+  const Offset r = replacement.length();
+  Text result = newText(n + matches * (r - m));
+  if (result.length() == 0) return result;
+
+  char* out = result.writableBytes();
+  Offset copied = 0;
+  // A match ends where the next walk begins: the replacement is never
+  // searched, and matches never overlap.
+  for (Offset at = matcher.find(source, n, 0); at >= 0; at = matcher.find(source, n, copied)) {
+    std::memcpy(out, source + copied, static_cast<std::size_t>(at - copied));
+    out += at - copied;
+    if (r > 0) std::memcpy(out, with, static_cast<std::size_t>(r));
+    out += r;
+    copied = at + m;
+  }
+  // What is left is fewer bytes than a match, or holds no match; a lead byte
+  // at the very end is copied alone, as no second byte follows it.
+  std::memcpy(out, source + copied, static_cast<std::size_t>(n - copied));
+  return result;
+}
+
+Text bytesToText(const ByteSet& bytes) {
+  return Text::copyOf(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+}
+
+Text concatText(const Text& first) { return joinParts({&first}); }
+
+Text concatText(const Text& first, const Text& second) { return joinParts({&first, &second}); }
+
+Text concatText(const Text& first, const Text& second, const Text& third) {
+  return joinParts({&first, &second, &third});
+}

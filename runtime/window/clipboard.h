@@ -1,0 +1,10 @@
+// The system clipboard, as CF_TEXT only.
+#pragma once
+
+#include "runtime/base/text.h"
+
+// Replaces the clipboard's contents with `text` as one CF_TEXT block of
+// length + 1 bytes. False when the clipboard could not be opened (it is then
+// left as it was), or the block could not be allocated or was refused (the
+// clipboard is then empty).
+bool setClipboardText(const Text& text);

@@ -1,0 +1,21 @@
+// The message box through which every outcome reaches the user: caption
+// "信息：", task-modal, no owner.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/base/text.h"
+
+// Shows `message` (its bytes unchanged; "\r\n" starts a new line) and waits
+// until the user closes the box. Style 0 is MB_OK | MB_TASKMODAL. Returns
+// the index of the button that closed it (buttonIndexOf).
+std::int32_t showMessage(const Text& message, std::int32_t style = 0);
+
+inline constexpr char kMessageCaption[] = "信息：";
+
+// MessageBoxA's result as a button index: IDOK (1) to IDNO (7) give 0 to 6;
+// any other value, 0 included, gives 0.
+std::int32_t buttonIndexOf(int messageBoxResult);
+
+// The MessageBoxA flags for a style: style 0 gives MB_OK | MB_TASKMODAL.
+unsigned messageBoxFlagsOf(std::int32_t style);

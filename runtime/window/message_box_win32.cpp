@@ -1,0 +1,25 @@
+// The message box on Win32: task-modal, no owner, caption "信息：".
+#include <windows.h>
+
+#include "runtime/window/message_box.h"
+
+std::int32_t showMessage(const Text& message, std::int32_t style) {
+  // A task-modal box without an owner disables the thread's windows while
+  // it is shown. Windows hands the activation back when it closes; Wine
+  // re-enables the windows only after the box is gone, so nothing is
+  // activated and the focus would be lost. Give the activation back to the
+  // window that had it, and the focus to the control that had it, noted
+  // here before the box took them away.
+  HWND activeBefore = GetActiveWindow();
+  HWND focusBefore = GetFocus();
+  int result = MessageBoxA(nullptr, message.bytes(), kMessageCaption, messageBoxFlagsOf(style));
+  if (activeBefore == nullptr || !IsWindow(activeBefore) || !IsWindowEnabled(activeBefore)) {
+    return buttonIndexOf(result);
+  }
+  if (GetActiveWindow() != activeBefore) SetActiveWindow(activeBefore);
+  if (focusBefore != nullptr && IsWindow(focusBefore) && IsChild(activeBefore, focusBefore) &&
+      GetFocus() != focusBefore) {
+    SetFocus(focusBefore);
+  }
+  return buttonIndexOf(result);
+}

@@ -1,0 +1,411 @@
+// Windows built from descriptions. The runtime keeps one record per built
+// window (its controls, the control to give the focus back to, its icons);
+// the record lives as long as the window and is cleared when the window is
+// destroyed. The window procedure only routes messages to one handler each.
+#include "runtime/window/window_builder_win32.h"
+
+#include <utility>
+
+#include "runtime/window/key_action.h"
+#include "runtime/lifecycle/lifecycle.h"
+#include "runtime/window/tab_order.h"
+
+namespace {
+
+constexpr char kWindowClass[] = "BrennicMP3.Window";
+constexpr char kLabelClass[] = "BrennicMP3.Label";
+constexpr int kMaxEntries = 16;
+constexpr int kMaxBuiltWindows = 4;
+
+struct BuiltWindow {
+  const WindowDescription* description;
+  HWND window;
+  HWND controls[kMaxEntries];  // by entry index; [0] is unused
+  HWND focusToRestore;
+  HICON bigIcon;
+  HICON smallIcon;
+  bool holdingEvents;  // while building: no handler runs
+};
+
+BuiltWindow builtWindows[kMaxBuiltWindows];
+
+BuiltWindow* recordOf(HWND window) {
+  for (BuiltWindow& built : builtWindows) {
+    if (built.window != nullptr && built.window == window) return &built;
+  }
+  return nullptr;
+}
+
+HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
+
+int entryOfControl(const BuiltWindow& built, HWND control) {
+  for (int entry = 1; entry < built.description->entryCount; ++entry) {
+    if (control != nullptr && built.controls[entry] == control) return entry;
+  }
+  return -1;
+}
+
+void markFocusable(const BuiltWindow& built, bool* focusable) {
+  focusable[0] = false;
+  for (int entry = 1; entry < built.description->entryCount; ++entry) {
+    HWND control = built.controls[entry];
+    focusable[entry] = built.description->entries[entry].tabStop && IsWindowVisible(control) &&
+                       IsWindowEnabled(control);
+  }
+}
+
+// --- the window's handlers -------------------------------------------------
+
+void onEraseBackground(HWND window, HDC dc) {
+  RECT client;
+  GetClientRect(window, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+}
+
+LRESULT onEditColours(HDC dc) {
+  SetTextColor(dc, RGB(0, 0, 0));
+  SetBkColor(dc, RGB(255, 255, 255));
+  return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+}
+
+// A button reported BN_CLICKED: the click event of that control runs its
+// bound handler, at once and to its end.
+void onControlCommand(BuiltWindow& built, HWND control, UINT notification) {
+  if (built.holdingEvents || notification != BN_CLICKED) return;
+  int entry = entryOfControl(built, control);
+  if (entry < 0) return;
+  EventHandler handler = built.description->entries[entry].onClick;
+  if (handler != nullptr) handler();
+}
+
+void rememberFocus(BuiltWindow& built) {
+  HWND focus = GetFocus();
+  if (focus != nullptr && IsChild(built.window, focus)) built.focusToRestore = focus;
+}
+
+void onActivate(BuiltWindow& built, WPARAM state) {
+  if (LOWORD(state) == WA_INACTIVE) rememberFocus(built);
+}
+
+// True when the command is refused. Minimising takes the focus away before
+// the window is deactivated, so the control that had it is noted first. A
+// window without a maximise box is never maximised, whoever asks.
+bool onSystemCommand(BuiltWindow& built, WPARAM command) {
+  switch (command & 0xFFF0) {
+    case SC_MINIMIZE:
+      rememberFocus(built);
+      return false;
+    case SC_MAXIMIZE:
+      return (GetWindowLongA(built.window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0;
+  }
+  return false;
+}
+
+// The window itself got the focus: pass it on to the control that had it
+// when the window was last deactivated, or to the first in focus order.
+void onSetFocus(BuiltWindow& built) {
+  HWND remembered = built.focusToRestore;
+  if (remembered != nullptr && IsWindow(remembered) && IsChild(built.window, remembered)) {
+    SetFocus(remembered);
+    return;
+  }
+  bool focusable[kMaxEntries];
+  markFocusable(built, focusable);
+  int entry = firstFocusEntry(*built.description, focusable);
+  if (entry > 0) SetFocus(built.controls[entry]);
+}
+
+void onDestroy(BuiltWindow& built) {
+  if (built.bigIcon != nullptr) DestroyIcon(built.bigIcon);
+  if (built.smallIcon != nullptr) DestroyIcon(built.smallIcon);
+  built = BuiltWindow{};
+}
+
+// The quit rule: the last program window is gone and the loop runs.
+void afterWindowGone() {
+  if (!anyBuiltWindowExists() && messageLoopStarted()) PostQuitMessage(0);
+}
+
+LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  BuiltWindow* built = recordOf(window);
+  if (built == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  switch (message) {
+    case WM_ERASEBKGND:
+      onEraseBackground(window, reinterpret_cast<HDC>(wParam));
+      return 1;
+    case WM_CTLCOLOREDIT:
+      return onEditColours(reinterpret_cast<HDC>(wParam));
+    case WM_COMMAND:
+      onControlCommand(*built, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
+      return 0;
+    case WM_ACTIVATE:
+      onActivate(*built, wParam);
+      break;  // the default activation gives the window the focus
+    case WM_SETFOCUS:
+      onSetFocus(*built);
+      return 0;
+    case WM_SYSCOMMAND:
+      if (onSystemCommand(*built, wParam)) return 0;
+      break;
+    case WM_NCDESTROY:
+      onDestroy(*built);
+      afterWindowGone();
+      break;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// --- the label: a control that paints its own text ---------------------------
+
+void paintLabel(HWND label) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(label, &paint);
+  RECT client;
+  GetClientRect(label, &client);
+  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
+  char text[256];
+  int length = GetWindowTextA(label, text, sizeof text);
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrA(label, 0)));
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  DrawTextA(dc, text, length, &client, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+  SelectObject(dc, oldFont);
+  EndPaint(label, &paint);
+}
+
+LRESULT CALLBACK labelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_PAINT:
+      paintLabel(label);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // painted whole in WM_PAINT
+    case WM_SETFONT:
+      SetWindowLongPtrA(label, 0, static_cast<LONG_PTR>(wParam));
+      if (LOWORD(lParam)) InvalidateRect(label, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrA(label, 0);
+  }
+  return DefWindowProcA(label, message, wParam, lParam);
+}
+
+bool registerClasses(HINSTANCE instance) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return true;
+  windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
+  windowClass.lpfnWndProc = windowProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
+  windowClass.lpszClassName = kWindowClass;
+  if (RegisterClassExA(&windowClass) == 0) return false;
+
+  WNDCLASSEXA labelClass = {};
+  labelClass.cbSize = sizeof labelClass;
+  labelClass.style = CS_HREDRAW | CS_VREDRAW;
+  labelClass.lpfnWndProc = labelProcedure;
+  labelClass.cbWndExtra = sizeof(LONG_PTR);  // the font
+  labelClass.hInstance = instance;
+  labelClass.hCursor = windowClass.hCursor;
+  labelClass.lpszClassName = kLabelClass;
+  return RegisterClassExA(&labelClass) != 0;
+}
+
+// --- building ----------------------------------------------------------------
+
+// An edit box is never lower than a line of text in its font and its edges.
+void enforceEditMinimumHeight(HWND edit, const ControlDescription& entry) {
+  HDC dc = GetDC(edit);
+  HGDIOBJ oldFont = SelectObject(dc, guiFont());
+  static constexpr char kSample[] = "吴";
+  SIZE extent = {};
+  GetTextExtentPoint32A(dc, kSample, sizeof kSample - 1, &extent);
+  SelectObject(dc, oldFont);
+  ReleaseDC(edit, dc);
+  int minimum = extent.cy + 2 * GetSystemMetrics(SM_CYEDGE);
+  if (entry.height < minimum) {
+    SetWindowPos(edit, nullptr, 0, 0, entry.width, minimum,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+HWND createControl(HWND parent, int entryIndex, const ControlDescription& entry,
+                   HINSTANCE instance) {
+  const char* className = nullptr;
+  DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
+  DWORD exStyle = 0;
+  switch (entry.kind) {
+    case ControlKind::Button:
+      className = "BUTTON";
+      style |= BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
+      break;
+    case ControlKind::Label:
+      className = kLabelClass;
+      break;
+    case ControlKind::EditBox:
+      className = "EDIT";
+      style |= ES_LEFT | ES_AUTOHSCROLL;
+      exStyle |= WS_EX_CLIENTEDGE;
+      break;
+    case ControlKind::Window:
+      return nullptr;
+  }
+  if (entry.tabStop) style |= WS_TABSTOP;
+  if (entry.disabled) style |= WS_DISABLED;
+  HWND control = CreateWindowExA(
+      exStyle, className, entry.text, style, entry.left, entry.top, entry.width, entry.height,
+      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)), instance, nullptr);
+  if (control == nullptr) return nullptr;
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
+  if (entry.kind == ControlKind::EditBox) {
+    enforceEditMinimumHeight(control, entry);
+    SendMessageA(control, EM_LIMITTEXT, 0, 0);
+    SendMessageA(control, EM_SETSEL, 0, 0);
+    SendMessageA(control, EM_SCROLLCARET, 0, 0);
+  }
+  return control;
+}
+
+HWND createMainWindow(const ControlDescription& entry, HINSTANCE instance) {
+  constexpr DWORD kStyle =
+      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+  // Halving truncates toward zero, so a screen smaller than the window
+  // gives a negative position, as computed.
+  int left = (GetSystemMetrics(SM_CXSCREEN) - entry.width) / 2;
+  int top = (GetSystemMetrics(SM_CYSCREEN) - entry.height) / 2;
+  HWND window = CreateWindowExA(0, kWindowClass, entry.text, kStyle, left, top, entry.width,
+                                entry.height, nullptr, nullptr, instance, nullptr);
+  if (window == nullptr) return nullptr;
+  RECT outer;
+  GetWindowRect(window, &outer);
+  if (outer.right - outer.left != entry.width || outer.bottom - outer.top != entry.height) {
+    MoveWindow(window, left, top, entry.width, entry.height, FALSE);
+  }
+  return window;
+}
+
+void setIcons(BuiltWindow& built, HINSTANCE instance) {
+  built.bigIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 32, 32, 0));
+  built.smallIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 16, 16, 0));
+  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(built.bigIcon));
+  SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(built.smallIcon));
+}
+
+BuiltWindow* freeRecord() {
+  for (BuiltWindow& built : builtWindows) {
+    if (built.window == nullptr) return &built;
+  }
+  return nullptr;
+}
+
+// Moves the focus along the tab order of the window that holds it.
+void moveFocus(BuiltWindow& built, bool forward) {
+  bool focusable[kMaxEntries];
+  int order[kMaxEntries];
+  markFocusable(built, focusable);
+  int count = computeTabOrder(*built.description, focusable, order);
+  int next = stepTabOrder(order, count, entryOfControl(built, GetFocus()), forward);
+  if (next > 0) SetFocus(built.controls[next]);
+}
+
+// A control's whole text. The announced length is only a hint: Wine gives
+// the count of characters, so a double-byte text would come back cut. The
+// buffer grows until the text fits with room to spare.
+Text textOfControl(HWND control) {
+  int announced = GetWindowTextLengthA(control);
+  if (announced <= 0) return Text();  // empty: the absent text, nothing allocated
+  int capacity = 2 * announced + 2;
+  for (;;) {
+    Text buffer = Text::withLength(capacity);
+    int copied = GetWindowTextA(control, buffer.writableBytes(), capacity + 1);
+    if (copied < capacity) return Text::copyOf(buffer.bytes(), static_cast<std::size_t>(copied));
+    capacity *= 2;
+  }
+}
+
+bool isKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
+bool isHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
+
+}  // namespace
+
+HWND buildWindow(const WindowDescription& description) {
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (description.entryCount < 1 || description.entryCount > kMaxEntries ||
+      description.entries[0].kind != ControlKind::Window || !registerClasses(instance)) {
+    return nullptr;
+  }
+  BuiltWindow* built = freeRecord();
+  if (built == nullptr) return nullptr;
+
+  HWND window = createMainWindow(description.entries[0], instance);
+  if (window == nullptr) return nullptr;
+  *built = BuiltWindow{};
+  built->description = &description;
+  built->window = window;
+  built->holdingEvents = true;
+  setIcons(*built, instance);
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
+
+  for (int entry = description.entryCount - 1; entry >= 1; --entry) {
+    built->controls[entry] = createControl(window, entry, description.entries[entry], instance);
+    if (built->controls[entry] == nullptr) {
+      DestroyWindow(window);  // its record is cleared on WM_NCDESTROY
+      return nullptr;
+    }
+  }
+  HWND previous = HWND_TOP;
+  for (int entry = 1; entry < description.entryCount; ++entry) {
+    SetWindowPos(built->controls[entry], previous, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    previous = built->controls[entry];
+  }
+  for (int entry = 1; entry < description.entryCount; ++entry) {
+    if (description.entries[entry].visible) ShowWindow(built->controls[entry], SW_SHOWNA);
+  }
+  built->holdingEvents = false;
+  return window;
+}
+
+bool anyBuiltWindowExists() {
+  for (const BuiltWindow& built : builtWindows) {
+    if (built.window != nullptr && IsWindow(built.window)) return true;
+  }
+  return false;
+}
+
+bool preTranslateMessage(const MSG& message) {
+  if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
+  for (HWND target = message.hwnd; target != nullptr; target = GetParent(target)) {
+    BuiltWindow* built = recordOf(target);
+    if (built == nullptr) continue;
+    KeyModifiers held = {isHeld(VK_CONTROL), isHeld(VK_SHIFT), isHeld(VK_MENU)};
+    switch (
+        decideKeyAction(isKeyDown(message.message), static_cast<unsigned>(message.wParam), held)) {
+      case KeyAction::FocusNext:
+        moveFocus(*built, true);
+        return true;
+      case KeyAction::FocusPrevious:
+        moveFocus(*built, false);
+        return true;
+      case KeyAction::Close:
+        SendMessageA(built->window, WM_CLOSE, 0, 0);
+        return true;
+      case KeyAction::PassOn:
+        return false;
+    }
+  }
+  return false;
+}
+
+Text controlText(const char* controlName) {
+  for (const BuiltWindow& built : builtWindows) {
+    if (built.window == nullptr) continue;
+    for (int entry = 1; entry < built.description->entryCount; ++entry) {
+      if (lstrcmpA(built.description->entries[entry].name, controlName) != 0) continue;
+      return textOfControl(built.controls[entry]);
+    }
+  }
+  return Text();
+}

@@ -1,0 +1,23 @@
+// Building windows from their descriptions, and what a built window does:
+// its painting, focus, keyboard handling and click dispatch.
+#pragma once
+
+#include <windows.h>
+
+#include "runtime/base/text.h"
+#include "runtime/window/window_description.h"
+
+// Builds the window and its controls, all hidden; null when any of them
+// cannot be created (nothing is left behind then).
+HWND buildWindow(const WindowDescription& description);
+
+// Whether any window built from a description still exists.
+bool anyBuiltWindowExists();
+
+// Offers a message taken by the loop to its window and that window's
+// ancestors; true when one of them consumed it.
+bool preTranslateMessage(const MSG& message);
+
+// The current text of the named control of the first built window that has
+// it; the absent text when it is empty or there is no such control.
+Text controlText(const char* controlName);
