@@ -17,15 +17,15 @@ void appendCut(char* out, std::size_t capacity, std::size_t* used, const char* p
 
 }  // namespace
 
-void formatFatalReport(const Text& message, char* out, std::size_t capacity) {
+void formatFatalReport(std::string_view message, char* out, std::size_t capacity) {
   static constexpr char kHeading[] = "运行时出错!\r\n\r\n";
   static constexpr char kLabel[] = "错误信息：";
   std::size_t used = 0;
   out[0] = '\0';
   appendCut(out, capacity, &used, kHeading, sizeof kHeading - 1);
-  if (message.length() == 0) return;
+  if (message.empty()) return;
   appendCut(out, capacity, &used, kLabel, sizeof kLabel - 1);
-  appendCut(out, capacity, &used, message.bytes(), static_cast<std::size_t>(message.length()));
+  appendCut(out, capacity, &used, message.data(), message.size());
   appendCut(out, capacity, &used, "\r\n", 2);
 }
 

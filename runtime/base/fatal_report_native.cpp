@@ -7,7 +7,7 @@
 
 #include "runtime/base/fatal_report.h"
 
-void reportFatalError(const Text& message) {
+void reportFatalError(std::string_view message) {
   char report[1024];
   formatFatalReport(message, report, sizeof report);
   ssize_t ignored = write(STDERR_FILENO, report, std::strlen(report));

@@ -27,7 +27,7 @@ void shutDownRuntime(int /*exitCode*/) {
   }
 }
 
-void reportFatalError(const Text& message) {
+void reportFatalError(std::string_view message) {
   char report[1024];
   formatFatalReport(message, report, sizeof report);
   MessageBoxA(nullptr, report, kFatalReportCaption, MB_OK | MB_ICONERROR);

@@ -1,14 +1,14 @@
 // The texts of the fatal report, built without the heap.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
+#include <string_view>
 
 #include "runtime/base/fatal_report.h"
 
 namespace {
 
-std::string report(const Text& message, std::size_t capacity = 1024) {
+std::string report(std::string_view message, std::size_t capacity = 1024) {
   char out[1024];
   formatFatalReport(message, out, capacity);
   return out;
@@ -19,7 +19,7 @@ TEST(FatalReportTest, NamesTheMessageBetweenHeadingAndLineBreak) {
 }
 
 TEST(FatalReportTest, EmptyMessageLeavesOnlyTheHeading) {
-  EXPECT_EQ(report(Text()), "运行时出错!\r\n\r\n");
+  EXPECT_EQ(report(std::string_view()), "运行时出错!\r\n\r\n");
   EXPECT_EQ(report(""), "运行时出错!\r\n\r\n");
 }
 
