@@ -2,7 +2,7 @@
 #include "runtime/base/heap.h"
 
 #include "runtime/base/fatal_report.h"
-#include "runtime/platform/heap_platform.h"
+#include "runtime/platform/seams.h"
 
 void* heapAllocate(std::size_t bytes) {
   void* block = platformAllocate(bytes == 0 ? 1 : bytes);

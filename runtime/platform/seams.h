@@ -1,14 +1,21 @@
-// The WinINet functions that the HTTP fetch uses, one forwarding function
-// each with the same arguments and results. The fetch calls WinINet only
-// through these, so a test program can link its own definitions in place of
-// wininet_calls_win32.cpp to watch, or make fail, each call while the
-// network work stays real. Handles are owned as WinINet says: whoever gets
-// one from an open call closes it with internetCloseHandle.
+// The runtime's seams: the only calls through which it reaches the
+// platform's allocator and WinINet, so that a program can link another side
+// of them. Their real sides are allocator.cpp and wininet_win32.cpp.
 #pragma once
 
+#include <cstddef>
+
+// The allocator under heap.h. These give null when memory runs out.
+void* platformAllocate(std::size_t bytes);
+void* platformResize(void* block, std::size_t bytes);
+void platformRelease(void* block) noexcept;
+
+#if defined(_WIN32)
 #include <windows.h>
 #include <wininet.h>
 
+// The WinINet functions of the HTTP fetch, with WinINet's own arguments,
+// results and handle ownership.
 namespace wininet {
 
 BOOL internetCanonicalizeUrl(LPCSTR url, LPSTR buffer, LPDWORD bufferLength, DWORD flags);
@@ -29,3 +36,4 @@ BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD 
 BOOL internetCloseHandle(HINTERNET handle);
 
 }  // namespace wininet
+#endif

@@ -1,6 +1,4 @@
-// The real WinINet behind wininet_calls.h. Nothing but the forwarding
-// lives here: a test program that defines these functions itself must be
-// able to leave this whole file out of its link.
+// The real WinINet behind the seam of seams.h, forwarded call by call.
 #include "runtime/platform/seams.h"
 
 namespace wininet {

@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "runtime/text/text_operations.h"
-#include "tests/portable/text_core/text_fixture.h"
+#include "tests/portable/text/text_fixture.h"
 
 namespace {
 

@@ -1,11 +1,10 @@
-// The failing allocator of failing_heap_platform.h: the C heap for small
-// blocks, null for large ones. Whoever gets a block releases it with
-// platformRelease.
-#include "tests/support/failing_heap_platform.h"
+// The failing allocator of failing_heap.h: the C heap for small blocks,
+// null for large ones.
+#include "tests/stand_ins/failing_heap.h"
 
 #include <cstdlib>
 
-#include "runtime/platform/heap_platform.h"
+#include "runtime/platform/seams.h"
 
 namespace {
 std::size_t largestRequest = 0;

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "runtime/text/text_operations.h"
-#include "tests/portable/text_core/text_fixture.h"
+#include "tests/portable/text/text_fixture.h"
 
 namespace {
 

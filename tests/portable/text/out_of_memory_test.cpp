@@ -11,8 +11,8 @@
 #include <string>
 
 #include "runtime/text/text_operations.h"
-#include "tests/portable/text_core/text_fixture.h"
-#include "tests/support/failing_heap_platform.h"
+#include "tests/portable/text/text_fixture.h"
+#include "tests/stand_ins/failing_heap.h"
 
 namespace {
 

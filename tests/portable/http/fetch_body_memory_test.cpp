@@ -6,7 +6,7 @@
 #include <string>
 
 #include "runtime/http/http_fetch_body.h"
-#include "tests/support/failing_heap_platform.h"
+#include "tests/stand_ins/failing_heap.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "runtime/http/http_fetch_session_win32.h"
-#include "tests/windows/http_fetch/fetch_test_helpers.h"
+#include "tests/windows/http/fetch_test_helpers.h"
 #include "tests/windows/support/loopback_server.h"
-#include "tests/windows/http_fetch/recording_wininet.h"
+#include "tests/stand_ins/recording_wininet.h"
 
 namespace {
 

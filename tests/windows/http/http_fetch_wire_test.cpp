@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/http_fetch/fetch_test_helpers.h"
+#include "tests/windows/http/fetch_test_helpers.h"
 #include "tests/windows/support/loopback_server.h"
 
 namespace {

@@ -1,6 +1,5 @@
-// The recording seam: see recording_wininet.h. Linked into a test program
-// in place of runtime/wininet_calls_win32.cpp.
-#include "tests/windows/http_fetch/recording_wininet.h"
+// The recording WinINet: see recording_wininet.h.
+#include "tests/stand_ins/recording_wininet.h"
 
 #include <wininet.h>
 

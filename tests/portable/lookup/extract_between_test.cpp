@@ -7,7 +7,7 @@
 #include <ostream>
 
 #include "lookup/extract_between.h"
-#include "tests/portable/text_core/text_fixture.h"
+#include "tests/portable/text/text_fixture.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-// A test program's own definitions of the seam in runtime/wininet_calls.h:
-// every call goes on to the real WinINet (unless the test asks for it to
-// fail) and is written down as one line of text, so a test can compare the
-// calls of a fetch, in order and with their arguments, against the lines
-// it expects. Handles are written by role: the first handle InternetOpenA
-// gives is "root", those of InternetConnectA "conn", those of
-// HttpOpenRequestA "req". The recorder lives for the whole process and is
-// never freed: the fetch's process-wide record closes its root handle
-// through the seam after everything else is gone.
+// A stand-in for the WinINet seam (runtime/platform/seams.h): every call
+// goes on to the real WinINet (unless the test asks for it to fail) and is
+// written down as one line of text, so a test can compare the calls of a
+// fetch, in order and with their arguments, against the lines it expects.
+// Handles are written by role: the first handle InternetOpenA gives is
+// "root", those of InternetConnectA "conn", those of HttpOpenRequestA
+// "req". The recorder lives for the whole process and is never freed: the
+// fetch's process-wide record closes its root handle through the seam after
+// everything else is gone.
 #pragma once
 
 #include <windows.h>

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/windows/http_fetch/fetch_test_helpers.h"
+#include "tests/windows/http/fetch_test_helpers.h"
 #include "tests/windows/support/loopback_server.h"
-#include "tests/windows/http_fetch/recording_wininet.h"
+#include "tests/stand_ins/recording_wininet.h"
 
 namespace {
 

@@ -1,0 +1,12 @@
+// A stand-in for the allocator seam (runtime/platform/seams.h): it refuses
+// every request larger than kFailingHeapLargestBlock and serves the others
+// from the C heap, so a test can make exactly the large allocation it
+// chooses fail.
+#pragma once
+
+#include <cstddef>
+
+inline constexpr std::size_t kFailingHeapLargestBlock = 64 * 1024;
+
+// The largest block asked for since the program started, refused or not.
+std::size_t failingHeapLargestRequest();
