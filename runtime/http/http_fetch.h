@@ -7,3 +7,60 @@
 #include "runtime/base/text.h"
 
 ByteSet fetchUrlBytes(const Text& url);
+
+#if defined(_WIN32)
+#include <utility>
+
+#include "runtime/platform/seams.h"
+
+// Sole owner of one WinINet handle, closed when the owner goes out of scope
+// or is reset. Owners declared one after another close in the reverse
+// order, so a request declared after its connection is closed first.
+class InternetHandle {
+ public:
+  constexpr InternetHandle() noexcept = default;
+  explicit InternetHandle(HINTERNET handle) noexcept : handle_(handle) {}
+  InternetHandle(InternetHandle&& other) noexcept
+      : handle_(std::exchange(other.handle_, nullptr)) {}
+  InternetHandle& operator=(InternetHandle&& other) noexcept {
+    if (this != &other) {
+      close();
+      handle_ = std::exchange(other.handle_, nullptr);
+    }
+    return *this;
+  }
+  InternetHandle(const InternetHandle&) = delete;
+  InternetHandle& operator=(const InternetHandle&) = delete;
+  ~InternetHandle() { close(); }
+
+  HINTERNET get() const noexcept { return handle_; }
+  explicit operator bool() const noexcept { return handle_ != nullptr; }
+
+  void close() noexcept {
+    // What closing reports is of no use: the handle is gone either way.
+    if (handle_ != nullptr) wininet::internetCloseHandle(std::exchange(handle_, nullptr));
+  }
+
+ private:
+  HINTERNET handle_ = nullptr;
+};
+
+// The process-wide record of the fetch: it holds the WinINet root handle
+// from one fetch to the next. It exists before any of the program's own
+// code runs, opens nothing until a fetch asks for the handle, and closes it
+// when the process's static objects are destroyed.
+class FetchSession {
+ public:
+  constexpr FetchSession() noexcept = default;
+
+  // The root handle, opened with InternetOpenA when the record holds none.
+  // Null when that opening fails; the next call then tries again.
+  HINTERNET rootHandle() noexcept;
+
+ private:
+  InternetHandle root_;
+};
+
+// The one record of the process. Used from the user-interface thread only.
+FetchSession& processFetchSession() noexcept;
+#endif

@@ -1,13 +1,33 @@
-// The body of an HTTP answer while it arrives: one heap block that grows
-// geometrically, so a body of any size costs linear time, and that becomes
-// the result at the end. The block belongs to the FetchBody and is released
-// with it, until toByteSet() hands it to the caller's ByteSet.
+// The body of an HTTP answer while it arrives: the size of each read, from
+// the announced Content-Length, and the one heap block that the body grows
+// in and that becomes the result. No platform call: both builds have it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <string_view>
 
 #include "runtime/base/text.h"
 
+// The read size when the answer announces no positive length.
+inline constexpr std::uint32_t kDefaultReadSize = 10240;
+// No read asks for more than this, whatever length is announced.
+inline constexpr std::uint32_t kLargestReadSize = 102400;
+
+// The header's text as a signed 32-bit decimal number: leading white space
+// skipped, an optional sign, then the digits up to the first other
+// character; no digits give 0. A number beyond 32 bits saturates at the
+// nearest limit, so a huge announced length never wraps to a tiny one.
+std::int32_t parseContentLength(std::string_view text);
+
+// The announced length plus one (room to see the end of the body in the
+// same read), at most kLargestReadSize; kDefaultReadSize for a length of 0
+// or less.
+std::uint32_t readSizeForContentLength(std::int32_t contentLength);
+
+// One heap block that grows geometrically, so a body of any size costs
+// linear time. The block belongs to the FetchBody and is released with it,
+// until toByteSet() hands it to the caller's ByteSet.
 class FetchBody {
  public:
   FetchBody() noexcept = default;
@@ -21,11 +41,9 @@ class FetchBody {
   bool append(const void* bytes, std::size_t count) noexcept;
 
   // The length the answer announces (0: none). While the body fits in it,
-  // the block grows to that length in one step, so an honest announcement
-  // costs one allocation and no slack. An announcement is taken on trust
-  // only up to kMostTrusted bytes, so that a false, huge one takes no more
-  // of a 32-bit process's 2 GB before its bytes arrive; beyond it, and when
-  // the memory cannot be had, the block grows geometrically as bytes arrive.
+  // the block grows to that length in one step. It is trusted only up to
+  // kMostTrusted, so that a false, huge one cannot take the address space
+  // before its bytes arrive.
   void expect(std::size_t announcedSize) noexcept {
     expected_ = announcedSize <= kMostTrusted ? announcedSize : 0;
   }

@@ -1,26 +1,138 @@
 // One HTTP GET through WinINet, used synchronously on the caller's thread:
-// see http_fetch.h. The connection and request handles live only within
-// one fetch and are closed on every path, the request first; the root
-// handle belongs to the process's FetchSession. The read buffer and the
-// growing body are released here; the result ByteSet is the caller's.
+// see http_fetch.h. The URL is taken apart into fixed buffers, the
+// connection and request handles live only within one fetch and are closed
+// on every path, the request first; the root handle is the FetchSession's.
+// Whatever the fetch allocates is released here but the result.
 #include "runtime/http/http_fetch.h"
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
-#include "runtime/http/content_length.h"
 #include "runtime/base/heap.h"
 #include "runtime/http/http_fetch_body.h"
-#include "runtime/http/http_fetch_session_win32.h"
-#include "runtime/http/http_fetch_url_win32.h"
-#include "runtime/http/wininet_handle.h"
 
 namespace {
 
 struct HeapReleaser {
   void operator()(void* block) const noexcept { heapRelease(block); }
 };
+template <class T>
+using HeapBlock = std::unique_ptr<T, HeapReleaser>;
+
+// --- the session ------------------------------------------------------------
+
+// The agent every request names: the one the service has always seen.
+constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
+
+// Constant-initialised (constexpr constructor), so it exists before any
+// dynamic initialisation and costs nothing at start.
+FetchSession session;
+
+// --- the URL ----------------------------------------------------------------
+
+// The URL taken apart for WinINet.
+struct FetchTarget {
+  char hostName[256];
+  char objectName[2048];  // the path with its query
+  char userName[128];
+  char password[128];
+  INTERNET_PORT port;  // 80 when the URL names none
+};
+
+// The size of the first canonicalisation buffer, in characters.
+constexpr DWORD kCanonicalSize = 2084;
+
+// Sent as %XX: control bytes, which could break the request line, blanks,
+// which canonicalisation drops at the end, and bytes above 0x7F, which
+// Wine's canonicalisation garbles.
+bool escaped(unsigned char byte) { return byte <= 0x20 || byte >= 0x7F; }
+
+// A NUL-ended copy of the URL's bytes before its first "#" (the fragment
+// is neither parsed nor sent), with the bytes above escaped. Null when
+// memory runs out; never fatal.
+HeapBlock<char> urlToSend(const Text& url) {
+  std::size_t length = static_cast<std::size_t>(url.length());
+  if (const void* hash = std::memchr(url.bytes(), '#', length)) {
+    length = static_cast<std::size_t>(static_cast<const char*>(hash) - url.bytes());
+  }
+  std::size_t size = 1;
+  for (std::size_t i = 0; i < length; ++i) {
+    size += escaped(static_cast<unsigned char>(url.bytes()[i])) ? 3 : 1;
+  }
+  HeapBlock<char> copy(static_cast<char*>(heapTryAllocate(size)));
+  if (!copy) return copy;
+  constexpr char kHex[] = "0123456789ABCDEF";
+  char* out = copy.get();
+  for (std::size_t i = 0; i < length; ++i) {
+    unsigned char byte = static_cast<unsigned char>(url.bytes()[i]);
+    if (escaped(byte)) {
+      *out++ = '%';
+      *out++ = kHex[byte >> 4];
+      *out++ = kHex[byte & 0xF];
+    } else {
+      *out++ = static_cast<char>(byte);
+    }
+  }
+  *out = '\0';
+  return copy;
+}
+
+// Ends the canonical text where the call said it ends, so that cracking
+// never reads past the buffer even if the platform left it unterminated.
+void endAt(char* buffer, DWORD capacity, DWORD length) {
+  buffer[length < capacity ? length : capacity - 1] = '\0';
+}
+
+// Cracks `canonical` into `target`. Asking for neither the scheme text nor
+// the extra information keeps the query with the path; flags 0 unescape
+// nothing.
+bool crackInto(const char* canonical, FetchTarget& target) {
+  URL_COMPONENTSA parts = {};
+  parts.dwStructSize = sizeof parts;
+  parts.lpszHostName = target.hostName;
+  parts.dwHostNameLength = sizeof target.hostName;
+  parts.lpszUrlPath = target.objectName;
+  parts.dwUrlPathLength = sizeof target.objectName;
+  parts.lpszUserName = target.userName;
+  parts.dwUserNameLength = sizeof target.userName;
+  parts.lpszPassword = target.password;
+  parts.dwPasswordLength = sizeof target.password;
+  if (!wininet::internetCrackUrl(canonical, 0, 0, &parts)) return false;
+  // Only http is spoken: the request goes out as plain HTTP, which sent to
+  // an https or ftp server would be neither understood nor safe.
+  if (parts.nScheme != INTERNET_SCHEME_HTTP) return false;
+  target.port = parts.nPort;
+  return true;
+}
+
+// Fills `target` from `url`, canonicalised without adding escapes. False
+// when the URL does not canonicalise or crack, a part does not fit its
+// buffer, it is not an http URL, or memory for a copy of it runs out.
+bool crackFetchUrl(const Text& url, FetchTarget& target) {
+  HeapBlock<char> toSend = urlToSend(url);
+  if (!toSend) return false;
+
+  char canonical[kCanonicalSize];
+  DWORD size = kCanonicalSize;
+  if (wininet::internetCanonicalizeUrl(toSend.get(), canonical, &size, ICU_NO_ENCODE)) {
+    endAt(canonical, kCanonicalSize, size);
+    return crackInto(canonical, target);
+  }
+  if (GetLastError() != ERROR_INSUFFICIENT_BUFFER || size == 0) return false;
+  // One more try in a buffer of the size the first call reported.
+  DWORD largerSize = size;
+  HeapBlock<char> larger(static_cast<char*>(heapTryAllocate(largerSize)));
+  if (!larger) return false;
+  if (!wininet::internetCanonicalizeUrl(toSend.get(), larger.get(), &size, ICU_NO_ENCODE)) {
+    return false;
+  }
+  endAt(larger.get(), largerSize, size);
+  return crackInto(larger.get(), target);
+}
+
+// --- the request ------------------------------------------------------------
 
 // The request takes the answer from the origin server, never from a cache,
 // and leaves nothing in the cache. Redirections stay the platform's own.
@@ -44,29 +156,24 @@ void applyProxySettings(HINTERNET root, HINTERNET connection) {
   wininet::internetSetOption(connection, INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
 }
 
-// The Content-Length value as sent, or the empty text when the answer has
-// none or it does not fit the buffer.
-struct ContentLengthText {
-  char bytes[kContentLengthSize] = {};
-  DWORD length = 0;
-  std::string_view view() const { return std::string_view(bytes, length); }
-};
-
-ContentLengthText queryContentLength(HINTERNET request) {
-  ContentLengthText value;
+// The announced body length, parsed from the Content-Length value as sent;
+// 0 when the answer has none or it does not fit the buffer.
+std::int32_t queryContentLength(HINTERNET request) {
+  char value[kContentLengthSize] = {};
   DWORD size = kContentLengthSize;
-  if (wininet::httpQueryInfo(request, HTTP_QUERY_CONTENT_LENGTH, value.bytes, &size, nullptr)) {
-    // On success the size is the text's length without its NUL; bounded
-    // again so that no answer can make the parse read past the buffer.
-    value.length = size < kContentLengthSize ? size : kContentLengthSize - 1;
+  if (!wininet::httpQueryInfo(request, HTTP_QUERY_CONTENT_LENGTH, value, &size, nullptr)) {
+    return 0;
   }
-  return value;
+  // On success the size is the text's length without its NUL; bounded
+  // again so that no answer can make the parse read past the buffer.
+  return parseContentLength(
+      std::string_view(value, size < kContentLengthSize ? size : kContentLengthSize - 1));
 }
 
 // Reads the answer's body into `body` until the platform reports its end
 // or a failure. Stops early, keeping what it has, when memory runs out.
 void readBody(HINTERNET request, std::uint32_t readSize, FetchBody& body) {
-  std::unique_ptr<void, HeapReleaser> buffer(heapTryAllocate(readSize));
+  HeapBlock<void> buffer(heapTryAllocate(readSize));
   if (!buffer) return;
   for (;;) {
     DWORD received = 0;
@@ -79,7 +186,7 @@ void readBody(HINTERNET request, std::uint32_t readSize, FetchBody& body) {
 // Opens the connection and the request, sends it and reads the answer's
 // body into `body`. Both handles are closed when it returns, the request
 // first (the reverse of their declaration).
-void exchange(HINTERNET root, const FetchTarget& target, FetchBody& body) {
+void getBody(HINTERNET root, const FetchTarget& target, FetchBody& body) {
   InternetHandle connection(wininet::internetConnect(root, target.hostName, target.port,
                                                      target.userName, target.password,
                                                      INTERNET_SERVICE_HTTP, 0, 0));
@@ -95,13 +202,23 @@ void exchange(HINTERNET root, const FetchTarget& target, FetchBody& body) {
     return;
   }
   // The status code is never looked at: an error page is a body like any.
-  ContentLengthText contentLength = queryContentLength(request.get());
-  std::int32_t announced = parseContentLength(contentLength.view());
+  std::int32_t announced = queryContentLength(request.get());
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
-  readBody(request.get(), readSizeForContentLength(contentLength.view()), body);
+  readBody(request.get(), readSizeForContentLength(announced), body);
 }
 
 }  // namespace
+
+HINTERNET FetchSession::rootHandle() noexcept {
+  if (!root_) {
+    // Direct access, no proxy, synchronous use (flags 0).
+    root_ = InternetHandle(
+        wininet::internetOpen(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  }
+  return root_.get();
+}
+
+FetchSession& processFetchSession() noexcept { return session; }
 
 ByteSet fetchUrlBytes(const Text& url) {
   if (url.length() == 0) return ByteSet();  // nothing is opened or sent
@@ -112,6 +229,6 @@ ByteSet fetchUrlBytes(const Text& url) {
   if (root == nullptr) return ByteSet();
 
   FetchBody body;
-  exchange(root, target, body);
+  getBody(root, target, body);
   return body.toByteSet();
 }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "runtime/http/content_length.h"
+#include "runtime/http/http_fetch_body.h"
 
 namespace {
 
@@ -22,7 +22,7 @@ void PrintTo(const ReadSizeCase& row, std::ostream* out) { *out << row.name; }
 class ReadSizeTest : public testing::TestWithParam<ReadSizeCase> {};
 
 TEST_P(ReadSizeTest, FollowsTheAnnouncedLength) {
-  EXPECT_EQ(readSizeForContentLength(GetParam().value), GetParam().readSize);
+  EXPECT_EQ(readSizeForContentLength(parseContentLength(GetParam().value)), GetParam().readSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "runtime/http/http_fetch_session_win32.h"
+#include "runtime/http/http_fetch.h"
 #include "tests/windows/http/fetch_test_helpers.h"
 #include "tests/windows/support/loopback_server.h"
 #include "tests/stand_ins/recording_wininet.h"
