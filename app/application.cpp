@@ -15,7 +15,7 @@ void releaseGlobals() {
 }
 
 int applicationMain() {
-  initRuntime();
+  initRuntime(&kMainWindowDescription, 1);
   traceStart();
   // Whatever the start-up left in it: exceptions masked, round to nearest.
   std::fesetenv(FE_DFL_ENV);

@@ -1,6 +1,5 @@
 // The main window as data: the runtime builds it from this description.
 #include "app/main_window.h"
-#include "runtime/lifecycle/lifecycle.h"
 
 namespace {
 
@@ -19,8 +18,3 @@ constexpr ControlDescription kEntries[] = {
 
 const WindowDescription kMainWindowDescription = {kMainWindowNumber, kEntries,
                                                   sizeof kEntries / sizeof kEntries[0]};
-
-const WindowDescription* programWindowDescriptions(int* count) {
-  *count = 1;
-  return &kMainWindowDescription;
-}

@@ -1,7 +1,7 @@
 // The runtime's lifecycle: start, the exit-routine list, the start window,
 // the message loop and the end. The program calls these in this order from
 // applicationMain; main_win32.cpp calls shutDownRuntime once it returns.
-// Every failure on this path is fatal (fatal_report.h).
+// Every failure on this path is fatal (base/fatal_report.h).
 #pragma once
 
 #include <cstdint>
@@ -9,13 +9,10 @@
 #include "runtime/lifecycle/exit_routines.h"
 #include "runtime/window/window_description.h"
 
-// The program's window descriptions, defined by the program itself; the
-// runtime reads them in initRuntime. Gives null when there are none.
-const WindowDescription* programWindowDescriptions(int* count);
-
-// Process heap, OLE, the executable's folder as working directory, the
-// window descriptions. Returns only on success.
-void initRuntime();
+// Process heap, OLE, the executable's folder as working directory, and the
+// program's `count` window descriptions, which must outlive the run.
+// Returns only on success.
+void initRuntime(const WindowDescription* descriptions, int count);
 
 // Adds a routine to run once at a normal end; a second registration of the
 // same routine changes nothing.
@@ -31,7 +28,3 @@ void runMessageLoop();
 // Runs the exit routines (at a normal end; the fatal report has emptied the
 // list before) and releases what the runtime holds. Safe to reach twice.
 void shutDownRuntime(int exitCode);
-
-// The runtime's record of the lifecycle; the window code asks it whether
-// the message loop has started (the quit rule) and registers nothing else.
-bool messageLoopStarted();

@@ -1,15 +1,28 @@
-// The start and the run of the program on Win32: the runtime's set-up, the
-// start window and the message loop. The record they fill and the end are
-// in lifecycle_end_win32.cpp.
+// The run of the program on Win32, from the runtime's set-up through the
+// start window and the message loop to the end, normal or fatal.
 #include <ole2.h>
 #include <windows.h>
 
 #include "runtime/base/fatal_report.h"
 #include "runtime/lifecycle/lifecycle.h"
-#include "runtime/lifecycle/lifecycle_record_win32.h"
 #include "runtime/window/window_builder_win32.h"
 
 namespace {
+
+// The runtime's one record of the lifecycle. It is destroyed with the other
+// process-wide records after a normal end; the fatal report ends the
+// process without destroying it.
+struct LifecycleRecord {
+  ExitRoutineList exitRoutines;
+  bool oleInitialised = false;
+  const WindowDescription* descriptions = nullptr;
+  int descriptionCount = 0;
+
+  // Reaching the end once more finds nothing left to do.
+  ~LifecycleRecord() { shutDownRuntime(0); }
+};
+
+LifecycleRecord runtimeLifecycle;
 
 void enterExecutableFolder() {
   char path[MAX_PATH];
@@ -31,18 +44,18 @@ void enterExecutableFolder() {
 
 }  // namespace
 
-void initRuntime() {
-  // The heap of all values is the process heap (heap_platform_win32.cpp),
-  // and literals are told apart by the Text that borrows them: neither
-  // needs anything done here.
+void initRuntime(const WindowDescription* descriptions, int count) {
+  // The heap of all values is the process heap, and literals are told apart
+  // by the Text that borrows them: neither needs anything done here.
   OleInitialize(nullptr);
   runtimeLifecycle.oleInitialised = true;
   enterExecutableFolder();
-  runtimeLifecycle.descriptions = programWindowDescriptions(&runtimeLifecycle.descriptionCount);
-  if (runtimeLifecycle.descriptions == nullptr || runtimeLifecycle.descriptionCount <= 0) {
-    reportFatalError("载入窗口模板数据段出错!");
-  }
+  if (descriptions == nullptr || count <= 0) reportFatalError("载入窗口模板数据段出错!");
+  runtimeLifecycle.descriptions = descriptions;
+  runtimeLifecycle.descriptionCount = count;
 }
+
+void registerExitRoutine(ExitRoutine routine) { runtimeLifecycle.exitRoutines.add(routine); }
 
 void loadStartWindow(std::uint32_t number) {
   for (int i = 0; i < runtimeLifecycle.descriptionCount; ++i) {
@@ -56,7 +69,7 @@ void loadStartWindow(std::uint32_t number) {
 }
 
 void runMessageLoop() {
-  runtimeLifecycle.loopStarted = true;
+  quitWithLastWindow();
   if (!anyBuiltWindowExists()) return;
   // The runtime has no idle work, so the loop simply waits for messages.
   MSG message;
@@ -65,4 +78,23 @@ void runMessageLoop() {
     TranslateMessage(&message);
     DispatchMessageA(&message);
   }
+}
+
+void shutDownRuntime(int /*exitCode*/) {
+  runtimeLifecycle.descriptions = nullptr;
+  runtimeLifecycle.descriptionCount = 0;
+  runtimeLifecycle.exitRoutines.runAndClear();
+  if (runtimeLifecycle.oleInitialised) {
+    runtimeLifecycle.oleInitialised = false;
+    OleUninitialize();
+  }
+}
+
+void reportFatalError(std::string_view message) {
+  char report[1024];
+  formatFatalReport(message, report, sizeof report);
+  MessageBoxA(nullptr, report, kFatalReportCaption, MB_OK | MB_ICONERROR);
+  runtimeLifecycle.exitRoutines.clear();
+  shutDownRuntime(-1);
+  ExitProcess(static_cast<UINT>(-1));
 }

@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "runtime/window/key_action.h"
-#include "runtime/lifecycle/lifecycle.h"
 #include "runtime/window/tab_order.h"
 
 namespace {
@@ -28,6 +27,7 @@ struct BuiltWindow {
 };
 
 BuiltWindow builtWindows[kMaxBuiltWindows];
+bool quitting = false;  // set once the message loop runs
 
 BuiltWindow* recordOf(HWND window) {
   for (BuiltWindow& built : builtWindows) {
@@ -123,7 +123,7 @@ void onDestroy(BuiltWindow& built) {
 
 // The quit rule: the last program window is gone and the loop runs.
 void afterWindowGone() {
-  if (!anyBuiltWindowExists() && messageLoopStarted()) PostQuitMessage(0);
+  if (!anyBuiltWindowExists() && quitting) PostQuitMessage(0);
 }
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -367,6 +367,8 @@ HWND buildWindow(const WindowDescription& description) {
   built->holdingEvents = false;
   return window;
 }
+
+void quitWithLastWindow() { quitting = true; }
 
 bool anyBuiltWindowExists() {
   for (const BuiltWindow& built : builtWindows) {

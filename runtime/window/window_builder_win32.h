@@ -14,6 +14,10 @@ HWND buildWindow(const WindowDescription& description);
 // Whether any window built from a description still exists.
 bool anyBuiltWindowExists();
 
+// From now on, the end of the last built window posts the quit message:
+// the message loop runs.
+void quitWithLastWindow();
+
 // Offers a message taken by the loop to its window and that window's
 // ancestors; true when one of them consumed it.
 bool preTranslateMessage(const MSG& message);
