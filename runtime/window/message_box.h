@@ -15,7 +15,12 @@ inline constexpr char kMessageCaption[] = "信息：";
 
 // MessageBoxA's result as a button index: IDOK (1) to IDNO (7) give 0 to 6;
 // any other value, 0 included, gives 0.
-std::int32_t buttonIndexOf(int messageBoxResult);
+constexpr std::int32_t buttonIndexOf(int messageBoxResult) {
+  return messageBoxResult >= 1 && messageBoxResult <= 7 ? messageBoxResult - 1 : 0;
+}
 
 // The MessageBoxA flags for a style: style 0 gives MB_OK | MB_TASKMODAL.
-unsigned messageBoxFlagsOf(std::int32_t style);
+constexpr unsigned messageBoxFlagsOf(std::int32_t style) {
+  constexpr unsigned kTaskModal = 0x2000;  // MB_TASKMODAL
+  return static_cast<unsigned>(style) | kTaskModal;
+}
