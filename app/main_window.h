@@ -4,13 +4,11 @@
 
 #include <cstdint>
 
+#include "app/main_window_entries.h"
 #include "runtime/base/text.h"
 #include "runtime/window/window_description.h"
 
 inline constexpr std::uint32_t kMainWindowNumber = 0x52010001;  // 1375797249
-
-// Entry indices in the main window's description.
-enum MainWindowEntry { kWindowEntry = 0, kDownloadButton, kHintButton, kIdLabel, kIdEditBox };
 
 extern const WindowDescription kMainWindowDescription;
 

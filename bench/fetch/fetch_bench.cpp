@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/fetch/peak_memory.h"
+#include "bench/support/measures.h"
 #include "runtime/http/http_fetch.h"
 
 int main(int argc, char** argv) {

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/fetch/peak_memory.h"
+#include "bench/support/measures.h"
 
 namespace {
 

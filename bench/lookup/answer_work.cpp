@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/fetch/peak_memory.h"
+#include "bench/support/measures.h"
 #include "lookup/answer_outcome.h"
 #include "runtime/text/text_operations.h"
 

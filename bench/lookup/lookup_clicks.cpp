@@ -5,27 +5,13 @@
 // each time and the program's peak memory after each phase.
 //   lookup_clicks PROGRAM REPEATS
 #include <windows.h>
-#include <psapi.h>
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/fetch/peak_memory.h"
+#include "app/main_window_entries.h"
+#include "bench/support/measures.h"
 #include "tests/windows/support/driven_program.h"
-
-namespace {
-
-constexpr int kDownloadButtonId = 1;
-constexpr int kEditBoxId = 4;
-
-unsigned long peakWorkingSet(HANDLE process) {
-  PROCESS_MEMORY_COUNTERS counters = {};
-  counters.cb = sizeof counters;
-  GetProcessMemoryInfo(process, &counters, sizeof counters);
-  return static_cast<unsigned long>(counters.PeakWorkingSetSize);
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -42,11 +28,11 @@ int main(int argc, char** argv) {
     const char* soundId;
   } phases[] = {{"small", "1"}, {"large", "731685"}};
   for (const auto& phase : phases) {
-    SendMessageA(GetDlgItem(window, kEditBoxId), WM_SETTEXT, 0,
+    SendMessageA(GetDlgItem(window, kIdEditBox), WM_SETTEXT, 0,
                  reinterpret_cast<LPARAM>(phase.soundId));
     for (int i = 0; i < std::atoi(argv[2]); ++i) {
       double start = nowMilliseconds();
-      PostMessageA(GetDlgItem(window, kDownloadButtonId), BM_CLICK, 0, 0);
+      PostMessageA(GetDlgItem(window, kDownloadButton), BM_CLICK, 0, 0);
       HWND box = nullptr;
       while (box == nullptr) box = FindWindowA("#32770", "信息：");
       double elapsed = nowMilliseconds() - start;
@@ -55,7 +41,8 @@ int main(int argc, char** argv) {
       SendMessageA(box, WM_COMMAND, IDOK, 0);
       while (IsWindow(box)) Sleep(1);
     }
-    std::printf("peak_after_%s=%lu\n", phase.phase, peakWorkingSet(program.process()));
+    std::printf("peak_after_%s=%lu\n", phase.phase,
+                static_cast<unsigned long>(memoryCountersOf(program.process()).PeakWorkingSetSize));
   }
   PostMessageA(window, WM_CLOSE, 0, 0);
   return program.waitForExit() == 0 ? 0 : 1;

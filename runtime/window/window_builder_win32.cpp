@@ -8,6 +8,7 @@
 
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
+#include "runtime/window/window_resources.h"
 
 namespace {
 
@@ -286,8 +287,9 @@ HWND createMainWindow(const ControlDescription& entry, HINSTANCE instance) {
 }
 
 void setIcons(BuiltWindow& built, HINSTANCE instance) {
-  built.bigIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 32, 32, 0));
-  built.smallIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, 16, 16, 0));
+  built.bigIcon = static_cast<HICON>(LoadImageA(instance, IDI_DEFAULT_ICON, IMAGE_ICON, 32, 32, 0));
+  built.smallIcon =
+      static_cast<HICON>(LoadImageA(instance, IDI_DEFAULT_ICON, IMAGE_ICON, 16, 16, 0));
   SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(built.bigIcon));
   SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(built.smallIcon));
 }

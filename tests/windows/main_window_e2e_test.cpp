@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/windows/support/driven_program.h"
+#include "app/main_window_entries.h"
+#include "app/resources/resource_ids.h"
 #include "service_hosts.h"
+#include "tests/windows/support/driven_program.h"
 #include "tests/windows/support/program_paths.h"
 #include "tests/windows/support/program_trace.h"
 
@@ -15,10 +17,6 @@ namespace {
 
 constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
 constexpr char kMessageCaption[] = "信息：";
-constexpr int kDownloadButtonId = 1;
-constexpr int kHintButtonId = 2;
-constexpr int kLabelId = 3;
-constexpr int kEditBoxId = 4;
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
 
@@ -79,25 +77,25 @@ struct ControlCase {
 };
 
 const ControlCase kControls[] = {
-    {kDownloadButtonId,
+    {kDownloadButton,
      "Button",
      {176, 64, 248, 96},
      "下载",
      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER,
      0},
-    {kHintButtonId,
+    {kHintButton,
      "Button",
      {40, 64, 120, 96},
      "说明",
      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP | BS_MULTILINE | BS_CENTER | BS_VCENTER,
      0},
-    {kLabelId,
+    {kIdLabel,
      "BrennicMP3.Label",
      {8, 32, 72, 56},
      "歌曲ID：",
      WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
      0},
-    {kEditBoxId,
+    {kIdEditBox,
      "Edit",
      {80, 32, 264, 56},
      "",
@@ -128,14 +126,14 @@ TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
   HMODULE module =
       LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
-  HRSRC group = FindResourceA(module, "DEFAULT_ICON", MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
+  HRSRC group = FindResourceA(module, IDI_DEFAULT_ICON, MAKEINTRESOURCEA(14));  // RT_GROUP_ICON
   ASSERT_NE(group, nullptr);
   const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
   ASSERT_NE(directory, nullptr);
   EXPECT_EQ(directory[4], 1) << "one image";
   EXPECT_EQ(directory[6], 32) << "width";
   EXPECT_EQ(directory[7], 32) << "height";
-  HANDLE icon = LoadImageA(module, "DEFAULT_ICON", IMAGE_ICON, 32, 32, 0);
+  HANDLE icon = LoadImageA(module, IDI_DEFAULT_ICON, IMAGE_ICON, 32, 32, 0);
   EXPECT_NE(icon, nullptr);
   DestroyIcon(static_cast<HICON>(icon));
   FreeLibrary(module);
@@ -173,8 +171,8 @@ TEST_F(MainWindowTest, PaintsButtonFaceBehindWhiteEditBoxAndBlackLabel) {
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
   EXPECT_EQ(pixelAt(window_, 2, 2), face) << "window background";
   EXPECT_EQ(pixelAt(window_, 280, 100), face) << "window background";
-  EXPECT_EQ(pixelAt(control(kEditBoxId), 150, 8), RGB(255, 255, 255)) << "edit box background";
-  HWND label = control(kLabelId);
+  EXPECT_EQ(pixelAt(control(kIdEditBox), 150, 8), RGB(255, 255, 255)) << "edit box background";
+  HWND label = control(kIdLabel);
   EXPECT_EQ(pixelAt(label, 63, 1), face) << "label background";
   bool blackText = false;
   for (int x = 0; x < 64 && !blackText; ++x) {
@@ -185,22 +183,22 @@ TEST_F(MainWindowTest, PaintsButtonFaceBehindWhiteEditBoxAndBlackLabel) {
 
 TEST_F(MainWindowTest, StacksTheControlsInDescriptionOrder) {
   HWND first = GetWindow(window_, GW_CHILD);
-  EXPECT_EQ(first, control(kDownloadButtonId));
-  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), control(kHintButtonId));
-  EXPECT_EQ(GetWindow(control(kHintButtonId), GW_HWNDNEXT), control(kLabelId));
-  EXPECT_EQ(GetWindow(control(kLabelId), GW_HWNDNEXT), control(kEditBoxId));
+  EXPECT_EQ(first, control(kDownloadButton));
+  EXPECT_EQ(GetWindow(first, GW_HWNDNEXT), control(kHintButton));
+  EXPECT_EQ(GetWindow(control(kHintButton), GW_HWNDNEXT), control(kIdLabel));
+  EXPECT_EQ(GetWindow(control(kIdLabel), GW_HWNDNEXT), control(kIdEditBox));
 }
 
 TEST_F(MainWindowTest, EditBoxTakesAnyLengthOfText) {
   // EM_LIMITTEXT with 0: the platform's largest limit.
-  EXPECT_GE(SendMessageA(control(kEditBoxId), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
+  EXPECT_GE(SendMessageA(control(kIdEditBox), EM_GETLIMITTEXT, 0, 0), 0x7FFFFFFE);
 }
 
 // --- focus and keys -----------------------------------------------------------
 
 TEST_F(MainWindowTest, StartsWithTheCaretInTheEditBox) {
-  EXPECT_EQ(program_.focus(), control(kEditBoxId));
-  EXPECT_EQ(program_.caret(), control(kEditBoxId));
+  EXPECT_EQ(program_.focus(), control(kIdEditBox));
+  EXPECT_EQ(program_.caret(), control(kIdEditBox));
 }
 
 TEST_F(MainWindowTest, TabAndShiftTabWalkTheTabOrder) {
@@ -209,8 +207,8 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheTabOrder) {
     int focusedAfter;
   };
   const Step steps[] = {
-      {false, kHintButtonId},    {false, kDownloadButtonId}, {false, kEditBoxId},
-      {true, kDownloadButtonId}, {true, kHintButtonId},      {true, kEditBoxId},
+      {false, kHintButton},    {false, kDownloadButton}, {false, kIdEditBox},
+      {true, kDownloadButton}, {true, kHintButton},      {true, kIdEditBox},
   };
   for (const Step& step : steps) {
     program_.pressKey(window_, VK_TAB, step.shift);
@@ -220,7 +218,7 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheTabOrder) {
 }
 
 TEST_F(MainWindowTest, EnterDoesNothingAnywhere) {
-  for (int id : {kEditBoxId, kHintButtonId, kDownloadButtonId}) {
+  for (int id : {kIdEditBox, kHintButton, kDownloadButton}) {
     SCOPED_TRACE(id);
     while (program_.focus() != control(id)) program_.pressKey(window_, VK_TAB);
     program_.pressKey(window_, VK_RETURN);
@@ -234,30 +232,30 @@ TEST_F(MainWindowTest, EnterDoesNothingAnywhere) {
 
 TEST_F(MainWindowTest, FocusComesBackAfterAnotherWindowWasActive) {
   program_.pressKey(window_, VK_TAB);  // to "说明"
-  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButton); }));
   HWND other = CreateWindowExA(0, "STATIC", "other", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100,
                                100, nullptr, nullptr, nullptr, nullptr);
   SetForegroundWindow(other);
   EXPECT_TRUE(waitUntil([&] { return GetForegroundWindow() == other; }));
   SetForegroundWindow(window_);
-  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButton); }));
   DestroyWindow(other);
 }
 
 TEST_F(MainWindowTest, MinimisingAndRestoringKeepsLayoutAndFocus) {
   program_.pressKey(window_, VK_TAB);  // to "说明"
-  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButton); }));
   PostMessageA(window_, WM_SYSCOMMAND, SC_MINIMIZE, 0);
   EXPECT_TRUE(waitUntil([&] { return IsIconic(window_) != FALSE; }));
   PostMessageA(window_, WM_SYSCOMMAND, SC_RESTORE, 0);
   EXPECT_TRUE(waitUntil([&] { return IsIconic(window_) == FALSE; }));
   SetForegroundWindow(window_);
-  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButton); }));
   RECT outer;
   GetWindowRect(window_, &outer);
   EXPECT_EQ(outer.right - outer.left, 298);
   EXPECT_EQ(outer.bottom - outer.top, 142);
-  RECT edit = rectInParent(control(kEditBoxId));
+  RECT edit = rectInParent(control(kIdEditBox));
   EXPECT_EQ(edit.left, 80);
   EXPECT_EQ(edit.top, 32);
 }
@@ -273,7 +271,7 @@ TEST_F(MainWindowTest, NeitherTheCaptionNorTheSystemMenuMaximises) {
 
 TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
   program_.pressKey(window_, VK_TAB);
-  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }));
+  ASSERT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButton); }));
   program_.pressKey(window_, VK_SPACE);
 
   HWND box = messageBox();
@@ -287,7 +285,7 @@ TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
   program_.pressKey(box, VK_RETURN);
   EXPECT_TRUE(waitUntil([&] { return !IsWindow(box); }));
   EXPECT_TRUE(waitUntil([&] { return IsWindowEnabled(window_) != FALSE; }));
-  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButtonId); }))
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == control(kHintButton); }))
       << "the focus goes back to the button that was clicked";
 }
 
@@ -303,7 +301,7 @@ TEST_P(ClosingTest, EndsTheProcessWithExitCodeZero) {
       program_.pressKey(window_, VK_ESCAPE);
       break;
     case CloseBy::EscapeWithText:
-      SendMessageA(control(kEditBoxId), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123"));
+      SendMessageA(control(kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("123"));
       program_.pressKey(window_, VK_ESCAPE);
       break;
     case CloseBy::CloseMessage:

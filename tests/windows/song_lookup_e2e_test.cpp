@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/main_window_entries.h"
 #include "tests/windows/support/driven_program.h"
 #include "tests/windows/support/loopback_server.h"
 #include "tests/windows/support/program_paths.h"
@@ -19,8 +20,6 @@ constexpr char kCopied[] = "\r\n下载地址已经复制到剪贴板！请粘贴
 constexpr char kNoAddress[] = "下载地址：获取失败";
 constexpr char kSoundMissing[] = "歌曲不存在";
 constexpr char kClipboardBefore[] = "what the user had copied";
-constexpr int kDownloadButtonId = 1;
-constexpr int kEditBoxId = 4;
 
 std::string okAnswer(const std::string& body) {
   return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -46,13 +45,13 @@ class SongLookupTest : public testing::Test {
   // Puts `typed` into the edit box, presses "下载" and returns the text of
   // the box that the lookup shows, after closing it.
   std::string lookUp(const std::string& typed) {
-    HWND edit = GetDlgItem(window_, kEditBoxId);
+    HWND edit = GetDlgItem(window_, kIdEditBox);
     SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
     return pressDownload();
   }
 
   std::string pressDownload() {
-    HWND download = GetDlgItem(window_, kDownloadButtonId);
+    HWND download = GetDlgItem(window_, kDownloadButton);
     for (int i = 0; i < 3 && program_.focus() != download; ++i) program_.pressKey(window_, VK_TAB);
     EXPECT_EQ(program_.focus(), download);
     program_.pressKey(window_, VK_SPACE);
@@ -203,7 +202,7 @@ TEST_F(SongLookupTest, SecondLookupStandsOnItsOwnAndTheLastResultIsReleasedOnce)
   EXPECT_EQ(clipboardText(), "http://x/first.mp3");
   EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/second.mp3") + kCopied);
   EXPECT_EQ(clipboardText(), "http://x/second.mp3");
-  EXPECT_EQ(windowText(GetDlgItem(window_, kEditBoxId)), "2") << "the box keeps its text";
+  EXPECT_EQ(windowText(GetDlgItem(window_, kIdEditBox)), "2") << "the box keeps its text";
 
   program_.pressKey(window_, VK_ESCAPE);
   EXPECT_EQ(program_.waitForExit(), 0u);

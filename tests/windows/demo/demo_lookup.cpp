@@ -9,12 +9,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/main_window_entries.h"
 #include "tests/windows/support/driven_program.h"
 
 namespace {
 
 constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
-constexpr int kDownloadButtonId = 1;
 
 std::string gbkToUtf8(const std::string& gbk) {
   int wideLength =
@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
   for (const char* digit = argv[2]; *digit != '\0'; ++digit) {
     program.pressKey(window, static_cast<WORD>(*digit));
   }
-  HWND download = GetDlgItem(window, kDownloadButtonId);
+  HWND download = GetDlgItem(window, kDownloadButton);
   while (program.focus() != download) program.pressKey(window, VK_TAB);
   program.pressKey(window, VK_SPACE);
 
@@ -59,7 +59,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "no message box appeared\n");
     return 1;
   }
-  print("typed:     ", windowText(GetDlgItem(window, 4)));
+  print("typed:     ", windowText(GetDlgItem(window, kIdEditBox)));
   print("message:   ", messageBoxText(box));
   print("clipboard: ", clipboardText());
 

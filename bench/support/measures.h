@@ -1,5 +1,5 @@
-// What the benchmark programs print about themselves: the process's peak
-// memory and the time of one fetch. Nothing is allocated or kept.
+// What the Windows benchmarks measure: the time on the performance counter
+// and a process's peak memory. Nothing is allocated or kept.
 #pragma once
 
 #include <windows.h>
@@ -7,11 +7,17 @@
 
 #include <cstdio>
 
-// One line, "peak_working_set=<bytes> peak_pagefile=<bytes>".
-inline void printPeakMemory() {
+// The memory counters of `process`, its peaks among them.
+inline PROCESS_MEMORY_COUNTERS memoryCountersOf(HANDLE process) {
   PROCESS_MEMORY_COUNTERS counters = {};
   counters.cb = sizeof counters;
-  GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+  GetProcessMemoryInfo(process, &counters, sizeof counters);
+  return counters;
+}
+
+// One line about this process, "peak_working_set=<bytes> peak_pagefile=<bytes>".
+inline void printPeakMemory() {
+  PROCESS_MEMORY_COUNTERS counters = memoryCountersOf(GetCurrentProcess());
   std::printf("peak_working_set=%lu peak_pagefile=%lu\n",
               static_cast<unsigned long>(counters.PeakWorkingSetSize),
               static_cast<unsigned long>(counters.PeakPagefileUsage));
