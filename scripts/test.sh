@@ -14,10 +14,8 @@ cmake -S . -B build-native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-native -j"$(nproc)"
 ctest --test-dir build-native --output-on-failure -j"$(nproc)"
 
-if [ -x scripts/run-fuzz.sh ]; then
-  echo "== differential fuzzing"
-  scripts/run-fuzz.sh build-fuzz
-fi
+echo "== differential fuzzing"
+bash scripts/run-fuzz.sh build-fuzz
 
 echo "== Windows build and tests (Wine)"
 bash scripts/build-windows.sh build-win
