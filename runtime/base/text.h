@@ -1,20 +1,13 @@
-// Text and ByteSet, the runtime's two value types.
-//
-// Text: bytes in the ANSI code page (GBK on the target systems), ending at
-// the first NUL. It either borrows a literal, which is never copied and never
-// released, or owns a block of the heap (heap.h) that its destructor releases
-// once. The absent text (a default-constructed Text) counts as the empty
-// text everywhere. Texts move; they are not copied behind the caller's back.
-//
-// ByteSet: a counted run of bytes that may hold NUL bytes, always owned. The
-// absent set (default-constructed) counts as empty; nothing holds an
-// allocated empty set.
+// Text and ByteSet, the runtime's two value types: they move, and are never
+// copied behind the caller's back.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+// Bytes in the ANSI code page up to the first NUL: a borrowed literal, never
+// released, or an owned heap block, released once.
 class Text {
  public:
   // The absent text.
@@ -66,6 +59,7 @@ class Text {
   bool owned_ = false;
 };
 
+// A counted run of bytes that may hold NUL bytes, always owned.
 class ByteSet {
  public:
   // The absent set.

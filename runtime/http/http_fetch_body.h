@@ -14,10 +14,9 @@ inline constexpr std::uint32_t kDefaultReadSize = 10240;
 // No read asks for more than this, whatever length is announced.
 inline constexpr std::uint32_t kLargestReadSize = 102400;
 
-// The header's text as a signed 32-bit decimal number: leading white space
-// skipped, an optional sign, then the digits up to the first other
-// character; no digits give 0. A number beyond 32 bits saturates at the
-// nearest limit, so a huge announced length never wraps to a tiny one.
+// The header's text as a 32-bit decimal: white space, a sign, the digits up
+// to the first other character (none: 0); saturated at the limits, so that
+// a huge announced length never wraps to a tiny one.
 std::int32_t parseContentLength(std::string_view text);
 
 // The announced length plus one (room to see the end of the body in the

@@ -1,6 +1,4 @@
-// The operations on Text (see text_operations.h). Every Text returned here is
-// a new block from the heap (text.h) that the caller owns and its destructor
-// releases; the arguments are only read, never kept or released.
+// The operations on Text: see text_operations.h.
 //
 // The searches walk character by character: a byte of 0x80 or above begins a
 // two-byte character. Rather than stepping every byte, they find candidates

@@ -1,6 +1,6 @@
-// Running out of memory while the body grows is not fatal: reading stops
-// and the bytes received are kept. Linked with the failing allocator of
-// tests/support, which refuses blocks larger than kFailingHeapLargestBlock.
+// How the body takes memory, over the failing heap (tests/stand_ins), which
+// refuses blocks larger than kFailingHeapLargestBlock. Running out while the
+// body grows is not fatal: reading stops and the bytes received are kept.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -1,6 +1,6 @@
 // Running out of memory for a result ends the program through the fatal
 // report, naming the bytes asked for: the result's length plus one. Linked
-// with the failing allocator of tests/support, which refuses large blocks;
+// with the failing heap of tests/stand_ins, which refuses large blocks;
 // the large arguments are borrowed arrays, so only the result is refused.
 #include <gtest/gtest.h>
 
