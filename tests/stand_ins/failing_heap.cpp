@@ -8,13 +8,17 @@
 
 namespace {
 std::size_t largestRequest = 0;
+std::size_t requestCount = 0;
 
 void noteRequest(std::size_t bytes) {
   if (bytes > largestRequest) largestRequest = bytes;
+  ++requestCount;
 }
 }  // namespace
 
 std::size_t failingHeapLargestRequest() { return largestRequest; }
+
+std::size_t failingHeapRequestCount() { return requestCount; }
 
 void* platformAllocate(std::size_t bytes) {
   noteRequest(bytes);

@@ -10,3 +10,6 @@ inline constexpr std::size_t kFailingHeapLargestBlock = 64 * 1024;
 
 // The largest block asked for since the program started, refused or not.
 std::size_t failingHeapLargestRequest();
+
+// How many blocks have been asked for or resized since the program started.
+std::size_t failingHeapRequestCount();

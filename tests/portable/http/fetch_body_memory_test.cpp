@@ -27,6 +27,15 @@ TEST(FetchBodyOutOfMemoryTest, KeepsWhatItHasWhenTheBlockCannotGrow) {
   EXPECT_TRUE(bytesOf(body.toByteSet()) == kept);  // not printed: tens of kilobytes
 }
 
+TEST(FetchBodyGrowthTest, ManySmallChunksTakeFewResizes) {
+  // Doubling: a dozen resizes for 3,000 bytes, where growing by each chunk
+  // would take a thousand and cost quadratic time.
+  FetchBody body;
+  const std::size_t before = failingHeapRequestCount();
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(body.append("abc", 3));
+  EXPECT_LE(failingHeapRequestCount() - before, 12u);
+}
+
 TEST(FetchBodyOutOfMemoryTest, HugeAnnouncedLengthFallsBackToGrowing) {
   // A false, huge announcement must not decide the body's fate: when its
   // length cannot be had, memory is taken as bytes arrive.

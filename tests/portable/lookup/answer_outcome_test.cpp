@@ -102,6 +102,8 @@ TEST(CutAtStringEndTest, EndsAtTheFirstUnescapedQuote) {
       {"a" TRAIL_5C "\"b", "a" TRAIL_5C},
       {"a\\" TRAIL_5C "\"b", "a\\" TRAIL_5C},
       {"a\x81", "a\x81"},
+      // 0x80 leads a pair: the backslash is its second byte and escapes nothing.
+      {"a\x80\\\"b", "a\x80\\"},
   };
   for (const auto& c : cases) {
     Text raw = Text::copyOf(c.raw.data(), c.raw.size());

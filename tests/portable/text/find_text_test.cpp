@@ -68,6 +68,7 @@ const FindCase kFindCases[] = {
     {"IgnoreCaseFoldsText", "SOUND NOT EXIST", "sound not exist", 1, true, 1},
     {"IgnoreCaseFoldsSearch", "say hello", "HeLLo", 1, true, 5},
     {"IgnoreCaseShortSearch", "xAb", "ab", 1, true, 2},
+    {"IgnoreCaseFoldsZ", "xZ", "z", 1, true, 2},
     {"ExactCaseDoesNotFold", "SOUND NOT EXIST", "sound not exist", 1, false, -1},
     {"ExactCaseShortSearch", "xAb", "ab", 1, false, -1},
     {"AtSignIsNotALetter", "a@b", "`", 1, true, -1},
@@ -83,6 +84,11 @@ const FindCase kFindCases[] = {
     {"BackslashAsSecondByteNotFound", "\xB0\x5C", "\\", 1, false, -1},
     {"BackslashAfterPairFound", "\xB0\x5C\\", "\\", 1, false, 3},
     {"NoMatchFromSecondByte", "\xB0\xB1\xB2", "\xB1\xB2", 1, false, -1},
+    {"NoMatchFromSecondByteAfterARejectedOne", "\xB0\xB1\xB2\xB1\xB2", "\xB1\xB2", 1, false, -1},
+    {"ByteOf0x80LeadsAPair",
+     "\x80"
+     "a",
+     "a", 1, false, -1},
     {"PairsCountedFromStart", "\xB0\xB1\xB2\xB3", "\xB1\xB2", 2, false, 2},
     {"PairSwallowsAsciiByte",
      "\xB0"
