@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "app/application.h"
+#include "app/test_hooks.h"
 #include "runtime/lifecycle/lifecycle.h"
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
@@ -11,5 +12,6 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   int exitCode = applicationMain();
   shutDownRuntime(exitCode);
+  traceEnd(resultText);
   return exitCode;
 }

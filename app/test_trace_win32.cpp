@@ -30,3 +30,7 @@ void traceRelease(const Text& releasedValue) {
   appendLine("releaseGlobals resultText=",
              releasedValue.isAbsent() ? "<absent>" : releasedValue.bytes());
 }
+
+void traceEnd(const Text& globalValue) {
+  appendLine("end resultText=", globalValue.isAbsent() ? "<absent>" : globalValue.bytes());
+}

@@ -210,6 +210,7 @@ TEST_F(SongLookupTest, SecondLookupStandsOnItsOwnAndTheLastResultIsReleasedOnce)
   EXPECT_NE(lines.find("releaseGlobals resultText=http://x/second.mp3\n"), std::string::npos)
       << lines;
   EXPECT_EQ(lines.find("releaseGlobals"), lines.rfind("releaseGlobals")) << lines;
+  EXPECT_NE(lines.find("end resultText=<absent>\n"), std::string::npos) << lines;
 }
 
 }  // namespace
