@@ -50,3 +50,6 @@ done
 
 echo "== the shipped program's file"
 python3 scripts/check-exe.py build-win/app/BrennicMP3.exe
+
+echo "== the release: reproducible, whole"
+bash scripts/check-release.sh
