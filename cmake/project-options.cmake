@@ -20,6 +20,11 @@ if(WIN32)
   # A small release executable: unused code dropped, symbols stripped.
   add_compile_options(-ffunction-sections -fdata-sections)
   add_link_options(-Wl,--gc-sections $<$<CONFIG:Release>:-s>)
+  # Reproducible: two builds of one commit give the same bytes, whatever the
+  # time or the folders they are made in.
+  add_link_options(-Wl,--no-insert-timestamp)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_SOURCE_DIR}/=>
+                      $<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${PROJECT_BINARY_DIR}/=>)
   add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601)
 elseif(BRENNIC_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)

@@ -6,10 +6,12 @@
 # started beside it. Where there is no display, the tool runs in a virtual
 # one: the script saves a screenshot of the window, performs one lookup of
 # sound 731685, prints the message and the clipboard's text, and saves a
-# screenshot of the message box.
+# screenshot of the message box. Where this machine cannot run 32-bit
+# programs, the x86_64 build of the same sources runs instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+source scripts/wine-env.sh
 
 bash scripts/install-deps.sh
 
@@ -21,15 +23,21 @@ for arg in "$@"; do
 done
 [ "$use_demo" = 1 ] && cmake_args+=("-DSOUND_API_HOST=127.0.0.1:$demo_port")
 
+arch="$(brennic_machine_arch)"
 build="$root/build-run"
-BUILD_TARGETS="BrennicMP3 demo_lookup" bash scripts/build-windows.sh "$build" "${cmake_args[@]}"
+if [ "$arch" = x86_64 ]; then
+  echo "Running the x86_64 build of the same sources: $(brennic_x86_64_reason)."
+  build="$root/build-run-x86_64"
+fi
+BUILD_TARGETS="BrennicMP3 demo_lookup" bash scripts/build-windows.sh --arch="$arch" "$build" \
+  "${cmake_args[@]}"
 program="$build/app/BrennicMP3.exe"
-export WINEPREFIX="$build/wineprefix"
+run=(scripts/wine-run.sh --prefix="$build/wineprefix" --arch="$arch")
 
 service_pid=""
 cleanup() {
   [ -n "$service_pid" ] && kill "$service_pid" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  brennic_wine_stop "$build/wineprefix"
 }
 trap cleanup EXIT
 if [ "$use_demo" = 1 ]; then
@@ -38,7 +46,7 @@ if [ "$use_demo" = 1 ]; then
 fi
 
 if [ -n "${DISPLAY:-}" ]; then
-  scripts/wine-run.sh "$program"
+  "${run[@]}" "$program"
   exit 0
 fi
 
@@ -48,32 +56,43 @@ signal="$build/box-shown"
 rm -f "$window_png" "$box_png" "$signal"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
-  run="$1" program="$2" driver="$3" signal="$4" window_png="$5" box_png="$6"
-  # The window alone first: 298 x 142, centred on the 1024 x 768 screen.
-  "$run" "$program" &
-  for _ in $(seq 100); do
-    xdotool search --name "BrennicMP3" >/dev/null 2>&1 && break
+  program="$1" driver="$2" signal="$3" window_png="$4" box_png="$5"
+  shift 5
+  run=("$@")
+
+  # A first run makes the Wine prefix before the window comes: wait for the
+  # window, then until it has been painted (more than a couple of colours).
+  "${run[@]}" "$program" &
+  tool_pid=$!
+  window=""
+  for _ in $(seq 600); do
+    window="$(xdotool search --onlyvisible --name "^BrennicMP3" 2>/dev/null | head -n 1)" && \
+      [ -n "$window" ] && break
     sleep 0.2
   done
-  sleep 1
-  import -window root -crop 298x142+363+313 +repage "$window_png"
-  wineserver -k || true
-  wait || true
-  # Then one lookup, driven as a user would make it.
-  "$run" "$driver" "$program" 731685 "$signal" &
+  [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+  for _ in $(seq 50); do
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$window_png"
+    [ "$(identify -format %k "$window_png")" -gt 4 ] && break
+    sleep 0.2
+  done
+  kill "$tool_pid" 2>/dev/null || true
+  wait "$tool_pid" || true
+
+  # Then one lookup, driven as a user would make it; the driver holds the
+  # message box up until the screenshot is taken.
+  "${run[@]}" "$driver" "$program" 731685 "$signal" &
   driver_pid=$!
-  for _ in $(seq 150); do
-    [ -e "$signal" ] && break
-    sleep 0.2
-  done
-  sleep 0.5
-  import -window root -crop 600x300+212+234 +repage "$box_png" || true
-  rm -f "$signal"
+  while [ ! -e "$signal" ] && kill -0 "$driver_pid" 2>/dev/null; do sleep 0.2; done
+  if [ -e "$signal" ]; then
+    sleep 0.3  # the box is up; let it finish painting
+    import -window root "$box_png"
+    rm -f "$signal"
+  fi
   wait "$driver_pid"
-' run "$root/scripts/wine-run.sh" "$program" "$build/tests/windows/demo_lookup.exe" "$signal" \
-  "$window_png" "$box_png"
+' run "$program" "$build/tests/windows/demo_lookup.exe" "$signal" "$window_png" "$box_png" \
+  "${run[@]}"
 
 echo "screenshot of the window: $window_png"
-if [ -f "$box_png" ]; then
-  echo "screenshot of the lookup's message: $box_png"
-fi
+echo "screenshot of the lookup's message: $box_png"

@@ -2,10 +2,14 @@
 # Installs what is missing, builds both ways and runs every test:
 # - natively, the portable code under AddressSanitizer and UBSan;
 # - a bounded differential fuzzing run of the text operations;
-# - for Windows, every test program under Wine in a virtual display.
+# - the shipped i686 program's file, checked without running it;
+# - for Windows, every test program under Wine in a virtual display: the
+#   i686 and the x86_64 builds where this machine runs 32-bit programs, the
+#   x86_64 build alone where it cannot (or BRENNIC_FORCE_X86_64=1).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
+source scripts/wine-env.sh
 
 bash scripts/install-deps.sh
 
@@ -17,10 +21,35 @@ ctest --test-dir build-native --output-on-failure -j"$(nproc)"
 echo "== differential fuzzing"
 bash scripts/run-fuzz.sh build-fuzz
 
-echo "== Windows build and tests (Wine)"
-bash scripts/build-windows.sh build-win
-export WINEPREFIX="$root/build-win/wineprefix"
-cleanup() { WINEPREFIX="$WINEPREFIX" wineserver -k 2>/dev/null || true; }
+if brennic_runs_i686; then
+  arches=(i686 x86_64)
+else
+  arches=(x86_64)
+  echo "== Windows tests on the x86_64 build only: $(brennic_x86_64_reason)"
+  echo "== the shipped program (i686)"
+  BUILD_TARGETS=BrennicMP3 bash scripts/build-windows.sh --arch=i686 build-win
+fi
+
+prefixes=()
+cleanup() {
+  for prefix in "${prefixes[@]}"; do brennic_wine_stop "$prefix"; done
+}
 trap cleanup EXIT
-xvfb-run -a -s "-screen 0 1024x768x24" \
-  ctest --test-dir build-win --output-on-failure --timeout 300 -j"$(nproc)"
+for arch in "${arches[@]}"; do
+  build=build-win
+  [ "$arch" = x86_64 ] && build=build-win-x86_64
+  echo "== Windows build and tests ($arch, Wine)"
+  # Each build's end-to-end tests have a loopback port of their own.
+  port=18081
+  [ "$arch" = x86_64 ] && port=18091
+  bash scripts/build-windows.sh --arch="$arch" "$build" -DBRENNIC_TEST_SERVICE_PORT="$port"
+  prefixes+=("$root/$build/wineprefix")
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    ctest --test-dir "$build" --output-on-failure --timeout 300 -j"$(nproc)"
+done
+
+echo "== the shipped program's file"
+python3 scripts/check-exe.py build-win/app/BrennicMP3.exe
+
+echo "== the release: reproducible, whole"
+bash scripts/check-release.sh

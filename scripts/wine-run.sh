@@ -1,35 +1,38 @@
 #!/usr/bin/env bash
-# Runs one Windows program under Wine with the project's settings: the ANSI
-# code page 936 (GBK) from the zh_CN locale, no debug chatter, and a Wine
-# prefix of the build's own.
-#   wine-run.sh [--prefix=DIR] PROGRAM [ARGS...]
-# The prefix is made on first use (serialised, so parallel tests can share
-# it); Wine draws the window frames itself, as there is no window manager
-# in the virtual display.
+# Runs one Windows program under Wine with the project's settings
+# (scripts/wine-env.sh) and a Wine prefix of the build's own.
+#   wine-run.sh [--prefix=DIR] [--arch=i686|x86_64] PROGRAM [ARGS...]
+# The architecture is the program's build (default: the one this machine
+# runs). The prefix is made on first use, serialised so that parallel tests
+# can share it; Wine draws the window frames itself, as there is no window
+# manager in the virtual display.
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
 prefix="${WINEPREFIX:-${TMPDIR:-/tmp}/brennicmp3-wineprefix}"
-if [[ "${1:-}" == --prefix=* ]]; then
-  prefix="${1#--prefix=}"
+arch=""
+while [[ "${1:-}" == --* ]]; do
+  case "$1" in
+    --prefix=*) prefix="${1#--prefix=}" ;;
+    --arch=*) arch="${1#--arch=}" ;;
+    *) break ;;
+  esac
   shift
-fi
-
-export LC_ALL=zh_CN.UTF-8
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPREFIX="$prefix"
+done
+brennic_wine_settings "${arch:-$(brennic_machine_arch)}" "$prefix"
 
 if [ ! -f "$prefix/.brennic-ready" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
     flock 9
     if [ ! -f "$prefix/.brennic-ready" ]; then
-      wineboot -i >/dev/null 2>&1
-      wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f >/dev/null 2>&1
-      wineserver -w
+      "$WINELOADER" wineboot.exe -i >/dev/null 2>&1
+      "$WINELOADER" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
+        >/dev/null 2>&1
+      "$WINESERVER" -w
       touch "$prefix/.brennic-ready"
     fi
   ) 9>"$prefix.lock"
 fi
 
-exec wine "$@"
+exec "$WINELOADER" "$@"

@@ -11,16 +11,16 @@
 #   run.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/wine-env.sh"
 bash "$root/scripts/install-deps.sh"
-build="${1:-$root/build-bench-fetch}"
+arch="$(brennic_machine_arch)"
+build="${1:-$root/build-bench-fetch-$arch}"
 
-cmake -S "$root" -B "$build" -G Ninja \
-  -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DCMAKE_BUILD_TYPE=Release \
-  -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF >/dev/null
-cmake --build "$build" --target fetch_bench fetch_floor >/dev/null
+BUILD_TARGETS="fetch_bench fetch_floor" bash "$root/scripts/build-windows.sh" --arch="$arch" \
+  "$build" -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF >/dev/null
 
-export WINEPREFIX="$build/wineprefix"
-run="$root/scripts/wine-run.sh"
+brennic_wine_settings "$arch" "$build/wineprefix"
+run="$root/scripts/wine-run.sh --arch=$arch"
 bench="$build/bench/fetch/fetch_bench.exe"
 floor="$build/bench/fetch/fetch_floor.exe"
 results="$build/fetch-bench"
@@ -29,13 +29,13 @@ rm -f "$results"/*
 
 # The prefix is made outside the timing, and the Wine server stays up
 # between runs, as it would on a running desktop.
-"$run" cmd /c exit >/dev/null 2>&1 || true
+$run cmd /c exit >/dev/null 2>&1 || true
 
 python3 "$root/bench/fetch/body_server.py" >"$results/port" &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true
-  wineserver -k 2>/dev/null || true
+  "$WINESERVER" -k 2>/dev/null || true
 }
 trap cleanup EXIT
 for _ in $(seq 50); do
@@ -43,10 +43,10 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 port="$(cat "$results/port")"
-wineserver -p 60 2>/dev/null || true
+"$WINESERVER" -p 60 2>/dev/null || true
 
 # One line of peak memory from a program's output.
-peak() { "$run" "$@" | sed -n 's/^peak_working_set=\([0-9]*\).*/\1/p'; }
+peak() { $run "$@" | sed -n 's/^peak_working_set=\([0-9]*\).*/\1/p'; }
 
 base_bench="$(peak "$bench" "http://127.0.0.1:$port/1" 1)"
 base_floor="$(peak "$floor" "http://127.0.0.1:$port/1" 1 2)"

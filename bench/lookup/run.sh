@@ -8,21 +8,24 @@
 #   run.sh [BUILD_DIR]
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/wine-env.sh"
 bash "$root/scripts/install-deps.sh"
-build="${1:-$root/build-bench-lookup}"
+arch="$(brennic_machine_arch)"
+build="${1:-$root/build-bench-lookup-$arch}"
 port=18082
 size=307200
 repeats=20
 
-BUILD_TARGETS="BrennicMP3 fetch_bench lookup_clicks answer_work" bash "$root/scripts/build-windows.sh" "$build" \
+BUILD_TARGETS="BrennicMP3 fetch_bench lookup_clicks answer_work" \
+  bash "$root/scripts/build-windows.sh" --arch="$arch" "$build" \
   -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF -DSOUND_API_HOST="127.0.0.1:$port" >/dev/null
 
-export WINEPREFIX="$build/wineprefix"
-run="$root/scripts/wine-run.sh"
+brennic_wine_settings "$arch" "$build/wineprefix"
+run="$root/scripts/wine-run.sh --arch=$arch"
 results="$build/lookup-bench"
 mkdir -p "$results"
-"$run" cmd /c exit >/dev/null 2>&1 || true
-wineserver -k 2>/dev/null || true  # a server started without a display would serve the runs
+$run cmd /c exit >/dev/null 2>&1 || true
+"$WINESERVER" -k 2>/dev/null || true  # a server started without a display would serve the runs
 
 python3 "$root/bench/lookup/answer_server.py" "$port" "$size" >"$results/size" &
 server=$!
@@ -34,11 +37,11 @@ done
 answer="$(cat "$results/size")"
 
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wineserver -p 60
-  "$1" "$2/bench/fetch/fetch_bench.exe" "http://127.0.0.1:$3/sound/info?sound_id=731685" "$4" "$5" >"$6/fetch.txt"
-  "$1" "$2/bench/lookup/lookup_clicks.exe" "$2/app/BrennicMP3.exe" "$5" >"$6/clicks.txt"
-  "$1" "$2/bench/lookup/answer_work.exe" "$4" "$5" >"$6/work.txt"
-  wineserver -k
+  "$WINESERVER" -p 60
+  $1 "$2/bench/fetch/fetch_bench.exe" "http://127.0.0.1:$3/sound/info?sound_id=731685" "$4" "$5" >"$6/fetch.txt"
+  $1 "$2/bench/lookup/lookup_clicks.exe" "$2/app/BrennicMP3.exe" "$5" >"$6/clicks.txt"
+  $1 "$2/bench/lookup/answer_work.exe" "$4" "$5" >"$6/work.txt"
+  "$WINESERVER" -k
 ' bench "$run" "$build" "$port" "$answer" "$repeats" "$results"
 
 median() { sed -n "s/^$1=//p" "$2" | sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }

@@ -4,15 +4,18 @@
 # against a minimal Win32 window program built the same way.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
+source "$root/scripts/wine-env.sh"
 bash "$root/scripts/install-deps.sh"
-build="$root/build-bench-win"
-bash "$root/scripts/build-windows.sh" "$build" -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF
-export WINEPREFIX="$build/wineprefix"
-run="$root/scripts/wine-run.sh"
+arch="$(brennic_machine_arch)"
+build="$root/build-bench-win-$arch"
+bash "$root/scripts/build-windows.sh" --arch="$arch" "$build" -DBRENNIC_BUILD_BENCH=ON \
+  -DBRENNIC_BUILD_TESTS=OFF
+brennic_wine_settings "$arch" "$build/wineprefix"
+run="$root/scripts/wine-run.sh --arch=$arch"
 # The prefix is made outside the timing; its server is ended, as a server
 # started without a display would serve the runs without one.
-"$run" cmd /c exit >/dev/null 2>&1 || true
-wineserver -k || true
+$run cmd /c exit >/dev/null 2>&1 || true
+"$WINESERVER" -k || true
 
 winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 launcher="$run $build/bench/startup/launch_and_close.exe"
@@ -21,8 +24,8 @@ floor="$launcher '$(winpath "$build/bench/startup/minimal_window.exe")'"
 
 # The Wine server stays up between runs, as it would on a running desktop.
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-  wineserver -p 60
+  "$WINESERVER" -p 60
   hyperfine --warmup 2 --runs 20 --export-markdown "$3" -n BrennicMP3 "$1" -n minimal "$2"
-  wineserver -k
+  "$WINESERVER" -k
 ' bench "$tool" "$floor" "$build/startup.md"
 cat "$build/startup.md"

@@ -149,7 +149,6 @@ constexpr DWORD kContentLengthSize = 32;
 // (Wine, for one, refuses the first call).
 void applyProxySettings(HINTERNET root, HINTERNET connection) {
   INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
-  static_assert(sizeof proxy == 12, "a 32-bit program's INTERNET_PROXY_INFO");
   wininet::internetSetOption(root, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
   char empty[] = "";
   wininet::internetSetOption(connection, INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);

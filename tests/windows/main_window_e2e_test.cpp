@@ -139,6 +139,13 @@ TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
   FreeLibrary(module);
 }
 
+// The shipped program is x86; the x86_64 test build asks for its own controls.
+#ifdef _WIN64
+constexpr char kManifestArchitecture[] = "processorArchitecture=\"amd64\"";
+#else
+constexpr char kManifestArchitecture[] = "processorArchitecture=\"x86\"";
+#endif
+
 TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
   HMODULE module =
       LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
@@ -149,7 +156,7 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
                    SizeofResource(module, manifest));
   for (const char* needed :
        {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-        "processorArchitecture=\"x86\"", "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
+        kManifestArchitecture, "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
   FreeLibrary(module);

@@ -55,7 +55,8 @@ TEST_F(FetchCallsTest, MakesTheCallsOfOneGetInOrder) {
           ", {scheme none, host 256, user 128, password 128, path 2048, extra none}) -> ok",
       "InternetConnectA(root, \"127.0.0.1\", " + port() + ", \"\", \"\", 3, " + hex(0) +
           ", 0) -> conn",
-      "InternetSetOptionA(root, 38, {0, null, null}, 12)",
+      "InternetSetOptionA(root, 38, {0, null, null}, " +
+          std::to_string(sizeof(INTERNET_PROXY_INFO)) + ")",
       "InternetSetOptionA(conn, 43, \"\\0\", 1)",
       "InternetSetOptionA(conn, 44, \"\\0\", 1)",
       "HttpOpenRequestA(conn, \"GET\", \"/sound/info?sound_id=123\", \"HTTP/1.0\", null, "

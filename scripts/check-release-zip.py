@@ -1,0 +1,61 @@
+#!/usr/bin/env python3
+"""Checks a release archive made by pack_release.py:
+
+    check-release-zip.py ZIP
+
+its name carries a version, its entries are the program, the usage note and
+SHA256SUMS in that order, the note is GBK text with CRLF line ends that
+names that version, and SHA256SUMS holds the entries' digests. Prints every
+fault and exits non-zero if there is one."""
+import hashlib
+import os
+import re
+import sys
+import zipfile
+
+ENTRY_NAMES = ["BrennicMP3.exe", "使用说明.txt", "SHA256SUMS"]
+
+
+def note_faults(note, version):
+    try:
+        text = note.decode("gbk")
+    except UnicodeDecodeError as error:
+        return [f"the note is not GBK: {error}"]
+    faults = []
+    if re.search(r"\r(?!\n)|(?<!\r)\n", text):
+        faults.append("the note has a line end other than CRLF")
+    if version not in text:
+        faults.append(f"the note does not name the version {version}")
+    try:
+        note.decode("utf-8")
+        # Notepad takes a file that reads as UTF-8 for UTF-8.
+        faults.append("the note also reads as UTF-8")
+    except UnicodeDecodeError:
+        pass
+    return faults
+
+
+def sums_faults(sums, entries):
+    expected = "".join(f"{hashlib.sha256(entries[name]).hexdigest()}  {name}\n" for name in ENTRY_NAMES[:2])
+    return [] if sums.decode("utf-8", "replace") == expected else ["SHA256SUMS does not match the entries"]
+
+
+def main(path):
+    match = re.fullmatch(r"BrennicMP3-(\d+\.\d+\.\d+)-win32\.zip", os.path.basename(path))
+    if not match:
+        return [f"the archive's name is not BrennicMP3-<version>-win32.zip: {path}"]
+    with zipfile.ZipFile(path) as archive:
+        names = archive.namelist()
+        if names != ENTRY_NAMES:
+            return [f"the entries are {names}, not {ENTRY_NAMES}"]
+        entries = {name: archive.read(name) for name in names}
+    return note_faults(entries["使用说明.txt"], match.group(1)) + sums_faults(entries["SHA256SUMS"], entries)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 2:
+        sys.exit(__doc__)
+    faults = main(sys.argv[1])
+    for fault in faults:
+        print(f"check-release-zip: {fault}", file=sys.stderr)
+    sys.exit(1 if faults else 0)
