@@ -4,6 +4,7 @@
 
 #include "lookup/character_step.h"
 #include "lookup/extract_between.h"
+#include "lookup/json_string.h"
 #include "runtime/text_operations.h"
 
 namespace {
@@ -43,6 +44,6 @@ AnswerOutcome settleAnswer(Text& result) {
     result = Text(kExtractFailedText);
     return AnswerOutcome::NoAddress;
   }
-  result = replaceSubtext(result, "\\/", "/", true);
+  result = decodeJsonEscapes(result);
   return AnswerOutcome::Address;
 }
