@@ -4,6 +4,7 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "lookup/answer_outcome.h"
+#include "lookup/share_address.h"
 #include "runtime/clipboard.h"
 #include "runtime/http_fetch.h"
 #include "runtime/message_box.h"
@@ -12,12 +13,22 @@
 
 namespace {
 constexpr char kInfoAddressPrefix[] = "http://" SOUND_API_HOST "/sound/info?sound_id=";
+
+// What was typed, or the number alone when a whole share-page address was
+// pasted in its place.
+Text soundIdText() {
+  Text typed = songIdText();
+  const std::string_view soundId = shareAddressSoundId(typed.view(), SOUND_WEB_HOST);
+  if (soundId.empty()) return typed;
+  return Text::copyOf(soundId.data(), soundId.size());
+}
+
 }  // namespace
 
 void onDownloadClicked() {
   ByteSet body;
   {
-    Text address = concatText(kInfoAddressPrefix, songIdText());
+    Text address = concatText(kInfoAddressPrefix, soundIdText());
     body = fetchUrlBytes(address);
   }
   resultText = bytesToText(body);
