@@ -13,6 +13,15 @@ namespace {
 
 constexpr std::int32_t kNoUnit = -1;
 
+// The control bytes that the short escapes stand for.
+struct ShortEscape {
+  unsigned char letter;
+  unsigned char byte;
+};
+constexpr ShortEscape kShortEscapes[] = {
+    {'b', 0x08}, {'f', 0x0C}, {'n', 0x0A}, {'r', 0x0D}, {'t', 0x09},
+};
+
 std::int32_t hexValue(unsigned char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -97,29 +106,15 @@ template <typename Out>
 std::int32_t decodeEscape(const unsigned char* bytes, std::int32_t length, std::int32_t at,
                           Out& out) {
   if (at + 1 >= length) return 0;
-  switch (bytes[at + 1]) {
-    case '/':
-    case '\\':
-    case '"':
-      out.put(bytes[at + 1]);
-      return 2;
-    case 'b':
-      putPercentEscaped(0x08, out);
-      return 2;
-    case 'f':
-      putPercentEscaped(0x0C, out);
-      return 2;
-    case 'n':
-      putPercentEscaped(0x0A, out);
-      return 2;
-    case 'r':
-      putPercentEscaped(0x0D, out);
-      return 2;
-    case 't':
-      putPercentEscaped(0x09, out);
-      return 2;
-    default:
-      break;
+  const unsigned char escaped = bytes[at + 1];
+  if (escaped == '/' || escaped == '\\' || escaped == '"') {
+    out.put(escaped);
+    return 2;
+  }
+  for (const ShortEscape& shortEscape : kShortEscapes) {
+    if (escaped != shortEscape.letter) continue;
+    putPercentEscaped(shortEscape.byte, out);
+    return 2;
   }
   const std::int32_t unit = codeUnitAt(bytes, length, at);
   if (unit == kNoUnit || isLowSurrogate(unit)) return 0;
