@@ -2,7 +2,9 @@
 // `result` or is released before returning.
 #include "lookup/answer_outcome.h"
 
+#include "lookup/character_step.h"
 #include "lookup/extract_between.h"
+#include "lookup/json_string.h"
 #include "runtime/text/text_operations.h"
 
 namespace {
@@ -22,16 +24,13 @@ bool isExtractFailure(const Text& extracted) {
 Text cutAtStringEnd(const Text& raw) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(raw.bytes());
   const std::int32_t length = raw.length();
-  // A byte of 0x80 or above starts a double-byte character, whose second
-  // byte may be 0x5C or 0x22 without being a backslash or a quote.
-  auto characterLength = [&](std::int32_t i) { return bytes[i] >= 0x80 && i + 1 < length ? 2 : 1; };
   std::int32_t at = 0;
   while (at < length) {
     if (bytes[at] == '"') return midText(raw, 1, at);
     if (bytes[at] == '\\' && at + 1 < length) {
-      at += 1 + characterLength(at + 1);  // the backslash and what it escapes
+      at += 1 + characterLength(bytes, length, at + 1);  // the backslash and what it escapes
     } else {
-      at += characterLength(at);
+      at += characterLength(bytes, length, at);
     }
   }
   return midText(raw, 1, length);
@@ -45,6 +44,6 @@ AnswerOutcome settleAnswer(Text& result) {
     result = Text(kExtractFailedText);
     return AnswerOutcome::NoAddress;
   }
-  result = replaceSubtext(result, "\\/", "/", true);
+  result = decodeJsonEscapes(result);
   return AnswerOutcome::Address;
 }

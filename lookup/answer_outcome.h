@@ -13,7 +13,8 @@ enum class AnswerOutcome {
 
 // Settles `result`, which holds the answer text on entry, the way the
 // lookup's global does: the answer stays for SoundMissing; NoAddress leaves
-// "获取失败"; Address leaves the address with every "\/" turned into "/".
+// "获取失败"; Address leaves the address with its escapes decoded
+// (json_string.h).
 // Each new value is computed from the old one before the old is released.
 AnswerOutcome settleAnswer(Text& result);
 

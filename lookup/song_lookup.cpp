@@ -4,20 +4,31 @@
 #include "app/application.h"
 #include "app/main_window.h"
 #include "lookup/answer_outcome.h"
-#include "runtime/window/clipboard.h"
+#include "lookup/share_address.h"
 #include "runtime/http/http_fetch.h"
-#include "runtime/window/message_box.h"
 #include "runtime/text/text_operations.h"
+#include "runtime/window/clipboard.h"
+#include "runtime/window/message_box.h"
 #include "service_hosts.h"
 
 namespace {
 constexpr char kInfoAddressPrefix[] = "http://" SOUND_API_HOST "/sound/info?sound_id=";
+
+// What was typed, or the number alone when a whole share-page address was
+// pasted in its place.
+Text soundIdText() {
+  Text typed = songIdText();
+  const std::string_view soundId = shareAddressSoundId(typed.view(), SOUND_WEB_HOST);
+  if (soundId.empty()) return typed;
+  return Text::copyOf(soundId.data(), soundId.size());
+}
+
 }  // namespace
 
 void onDownloadClicked() {
   ByteSet body;
   {
-    Text address = concatText(kInfoAddressPrefix, songIdText());
+    Text address = concatText(kInfoAddressPrefix, soundIdText());
     body = fetchUrlBytes(address);
   }
   resultText = bytesToText(body);

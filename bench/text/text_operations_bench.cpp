@@ -1,5 +1,5 @@
-// findText ignoring case, replaceSubtext of "\/" by "/" and extractBetween
-// over answer-shaped texts of 300 KB and 16 MB, each beside a floor that
+// findText ignoring case, replaceSubtext of "\/" by "/", decodeJsonEscapes
+// and extractBetween over answer-shaped texts of 300 KB and 16 MB, each beside a floor that
 // does the least work over the same bytes (memmem for a search, one memcpy
 // for a rewrite). Bytes per second are reported, so the cost per byte can be
 // compared across the two sizes. Every Text made here is owned and released
@@ -11,6 +11,7 @@
 
 #include "bench/text/answer_text.h"
 #include "lookup/extract_between.h"
+#include "lookup/json_string.h"
 #include "runtime/text/text_operations.h"
 
 namespace {
@@ -44,6 +45,17 @@ void replaceEscapedSlashes(benchmark::State& state) {
   const Text text = answerShapedText(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) {
     Text result = replaceSubtext(text, "\\/", "/", true);
+    benchmark::DoNotOptimize(result.bytes());
+  }
+  setBytes(state, text);
+}
+
+// A whole answer, escapes and double-byte characters throughout, where the
+// lookup decodes only the address: the walk's cost per byte.
+void decodeEscapes(benchmark::State& state) {
+  const Text text = answerShapedText(static_cast<std::int32_t>(state.range(0)));
+  for (auto _ : state) {
+    Text result = decodeJsonEscapes(text);
     benchmark::DoNotOptimize(result.bytes());
   }
   setBytes(state, text);
@@ -91,6 +103,7 @@ void extractFloor(benchmark::State& state) {
 BENCHMARK(findIgnoringCase)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(findFloor)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(replaceEscapedSlashes)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(decodeEscapes)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(replaceFloor)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(extractSource)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(extractFloor)->Arg(kSmall)->Arg(kLarge);

@@ -1,11 +1,14 @@
-// Differential fuzz target: findText, replaceSubtext and extractBetween
-// against a plain model that follows their rules step by step, one byte
-// at a time, with no shortcuts. Any difference aborts with both answers.
+// Differential fuzz target: findText, replaceSubtext, extractBetween,
+// decodeJsonEscapes and shareAddressSoundId against a plain model that
+// follows their rules step by step, one byte at a time, with no shortcuts.
+// Any difference aborts with both answers.
 //
 // Input: one byte of flags, two bytes of a signed start position, then up to
 // three texts separated by NUL bytes (a text ends at its first NUL anyway):
-// the text searched, the search text (or left marker) and the replacement
-// (or right marker). Texts are heap copies owned by this function.
+// the text searched (or decoded, or typed), the search text (or left marker,
+// or web host) and the replacement (or right marker). Texts are heap copies
+// owned by this function.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -14,6 +17,8 @@
 #include <vector>
 
 #include "lookup/extract_between.h"
+#include "lookup/json_string.h"
+#include "lookup/share_address.h"
 #include "runtime/text/text_operations.h"
 
 namespace {
@@ -96,6 +101,130 @@ Extracted modelExtract(const std::string& source, const std::string& left, const
           source.substr(static_cast<std::size_t>(after - 1), static_cast<std::size_t>(length))};
 }
 
+bool hexUnit(const std::string& text, std::size_t at, unsigned* unit) {
+  if (at + 4 > text.size()) return false;
+  *unit = 0;
+  for (std::size_t i = at; i < at + 4; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!std::isxdigit(c)) return false;
+    *unit = *unit * 16 + static_cast<unsigned>(std::isdigit(c) ? c - '0' : folded(c) - 'a' + 10);
+  }
+  return true;
+}
+
+std::string percentEscapedUtf8(unsigned codePoint) {
+  std::string utf8;
+  if (codePoint < 0x80) {
+    utf8 += static_cast<char>(codePoint);
+  } else if (codePoint < 0x800) {
+    utf8 += static_cast<char>(0xC0 + codePoint / 64);
+    utf8 += static_cast<char>(0x80 + codePoint % 64);
+  } else if (codePoint < 0x10000) {
+    utf8 += static_cast<char>(0xE0 + codePoint / 4096);
+    utf8 += static_cast<char>(0x80 + codePoint / 64 % 64);
+    utf8 += static_cast<char>(0x80 + codePoint % 64);
+  } else {
+    utf8 += static_cast<char>(0xF0 + codePoint / 262144);
+    utf8 += static_cast<char>(0x80 + codePoint / 4096 % 64);
+    utf8 += static_cast<char>(0x80 + codePoint / 64 % 64);
+    utf8 += static_cast<char>(0x80 + codePoint % 64);
+  }
+  std::string escaped;
+  for (unsigned char byte : utf8) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%%%02X", byte);
+    escaped += hex;
+  }
+  return escaped;
+}
+
+// A backslash with no escape that is decoded keeps the character after it.
+std::string modelDecode(const std::string& raw) {
+  auto characterSize = [&](std::size_t at) -> std::size_t {
+    return isLead(static_cast<unsigned char>(raw[at])) && at + 1 < raw.size() ? 2 : 1;
+  };
+  std::string result;
+  std::size_t p = 0;
+  while (p < raw.size()) {
+    if (raw[p] != '\\' || p + 1 == raw.size()) {
+      result.append(raw, p, characterSize(p));
+      p += characterSize(p);
+      continue;
+    }
+    const char escaped = raw[p + 1];
+    if (escaped == '/' || escaped == '\\' || escaped == '"') {
+      result += escaped;
+      p += 2;
+      continue;
+    }
+    const std::string shortEscapes = "b\bf\fn\nr\rt\t";
+    const std::size_t shortAt = shortEscapes.find(escaped);
+    if (shortAt != std::string::npos && shortAt % 2 == 0) {
+      result += percentEscapedUtf8(static_cast<unsigned char>(shortEscapes[shortAt + 1]));
+      p += 2;
+      continue;
+    }
+    unsigned unit = 0;
+    unsigned low = 0;
+    if (escaped == 'u' && hexUnit(raw, p + 2, &unit)) {
+      if (unit >= 0xD800 && unit <= 0xDBFF && raw.compare(p + 6, 2, "\\u") == 0 &&
+          hexUnit(raw, p + 8, &low) && low >= 0xDC00 && low <= 0xDFFF) {
+        result += percentEscapedUtf8(0x10000 + (unit - 0xD800) * 1024 + (low - 0xDC00));
+        p += 12;
+        continue;
+      }
+      if (unit < 0xD800 || unit > 0xDFFF) {
+        if (unit >= 0x20 && unit <= 0x7E) {
+          result += static_cast<char>(unit);
+        } else {
+          result += percentEscapedUtf8(unit);
+        }
+        p += 6;
+        continue;
+      }
+    }
+    result.append(raw, p, 1 + characterSize(p + 1));
+    p += 1 + characterSize(p + 1);
+  }
+  return result;
+}
+
+std::string lowered(std::string text) {
+  for (char& c : text) c = static_cast<char>(folded(static_cast<unsigned char>(c)));
+  return text;
+}
+
+// Every way of writing the address's start, tried in turn on the trimmed
+// text; the first followed by "/sound/" and a digit gives the digits.
+std::string modelShareSoundId(const std::string& typed, const std::string& webHost) {
+  const std::size_t first = typed.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  const std::string address = typed.substr(first, typed.find_last_not_of(" \t") - first + 1);
+  std::string host = webHost;
+  if (lowered(host).rfind("www.", 0) == 0) host.erase(0, 4);
+  for (const char* scheme : {"", "http://", "https://"}) {
+    for (const std::string& start : {scheme + host, scheme + ("www." + host)}) {
+      if (lowered(address.substr(0, start.size())) != lowered(start)) continue;
+      if (address.compare(start.size(), 7, "/sound/") != 0) continue;
+      const std::size_t digitsAt = start.size() + 7;
+      const std::string digits =
+          address.substr(digitsAt, address.find_first_not_of("0123456789", digitsAt) - digitsAt);
+      if (!digits.empty()) return digits;
+    }
+  }
+  return "";
+}
+
+// Only what could be a host name is tried as the web host: a host never
+// holds a slash, which the model's ways of writing an address rely on.
+bool couldBeHost(const std::string& text) {
+  for (char c : text) {
+    if (!std::isalnum(static_cast<unsigned char>(c)) && c != '.' && c != '-' && c != ':')
+      return false;
+  }
+  return true;
+}
+
 Text textOf(const std::string& bytes) { return Text::copyOf(bytes.data(), bytes.size()); }
 
 [[noreturn]] void differ(const char* what, const std::string& got, const std::string& expected) {
@@ -153,6 +282,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       (!failed && extracted.view() != expectedExtracted.bytes)) {
     differ("extractBetween", std::string(extracted.view()),
            expectedExtracted.found ? expectedExtracted.bytes : std::string("(failure text)"));
+  }
+
+  Text decoded = decodeJsonEscapes(textValue);
+  std::string expectedDecoded = modelDecode(text);
+  if (decoded.view() != expectedDecoded) {
+    differ("decodeJsonEscapes", std::string(decoded.view()), expectedDecoded);
+  }
+
+  if (couldBeHost(search)) {
+    std::string soundId(shareAddressSoundId(text, search));
+    std::string expectedSoundId = modelShareSoundId(text, search);
+    if (soundId != expectedSoundId) differ("shareAddressSoundId", soundId, expectedSoundId);
   }
   return 0;
 }

@@ -12,6 +12,7 @@
 #include "tests/windows/support/loopback_server.h"
 #include "tests/windows/support/program_paths.h"
 #include "tests/windows/support/program_trace.h"
+#include "service_hosts.h"
 
 namespace {
 
@@ -20,6 +21,12 @@ constexpr char kCopied[] = "\r\n下载地址已经复制到剪贴板！请粘贴
 constexpr char kNoAddress[] = "下载地址：获取失败";
 constexpr char kSoundMissing[] = "歌曲不存在";
 constexpr char kClipboardBefore[] = "what the user had copied";
+
+// The web host as the usage hint shows it, without its "www.", if any.
+std::string bareWebHost() {
+  const std::string host = SOUND_WEB_HOST;
+  return host.rfind("www.", 0) == 0 ? host.substr(4) : host;
+}
 
 std::string okAnswer(const std::string& body) {
   return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -124,6 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
             okAnswer(R"({"sound":{"id":1,"source":"http:\/\/x\/y.mp3"},"user":{"n":"m","a":"b"}})"),
             std::string("下载地址：http://x/y.mp3") + kCopied, "http://x/y.mp3"},
         AnswerCase{
+            "EscapesDecoded",
+            okAnswer(R"({"id":1,"source":"http:\/\/x\/a\u0026b\u4e2d\\c\"d\u00e9.mp3","a":"b"})"),
+            std::string(R"(下载地址：http://x/a&b%E4%B8%AD\c"d%C3%A9.mp3)") + kCopied,
+            R"(http://x/a&b%E4%B8%AD\c"d%C3%A9.mp3)"},
+        AnswerCase{
             "NulByteBeforeTheMarkers",
             okAnswer(std::string("{\"id\":1,\0,\"source\":\"http:\\/\\/x\",\"a\":\"b\"}", 35)),
             kNoAddress, kClipboardBefore},
@@ -168,6 +180,13 @@ TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
       {" 1 2 ", "GET /sound/info?sound_id=%201%202%20 HTTP/1.0"},
       // Bytes above 0x7F go out escaped, each as it is: the GBK bytes of 歌曲.
       {"歌曲", "GET /sound/info?sound_id=%B8%E8%C7%FA HTTP/1.0"},
+      // Not a share-page address of the web host: as typed too.
+      {"http://" + bareWebHost() + ".evil.example/sound/731685",
+       "GET /sound/info?sound_id=http://" + bareWebHost() + ".evil.example/sound/731685 HTTP/1.0"},
+      {"http://" + bareWebHost() + "/sound/",
+       "GET /sound/info?sound_id=http://" + bareWebHost() + "/sound/ HTTP/1.0"},
+      {"http://" + bareWebHost() + "/user/731685",
+       "GET /sound/info?sound_id=http://" + bareWebHost() + "/user/731685 HTTP/1.0"},
   };
   LoopbackServer service(programPaths().servicePort);
   ASSERT_NO_FATAL_FAILURE(startProgram());
@@ -179,6 +198,30 @@ TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requestLine(requests.back()), c.requestLine);
   }
+}
+
+TEST_F(SongLookupTest, SendsTheNumberOfAPastedShareAddress) {
+  const std::string cases[] = {
+      "http://" + bareWebHost() + "/sound/731685",
+      "  https://www." + bareWebHost() + "/sound/731685/?from=share  ",
+      bareWebHost() + "/sound/731685#top",
+  };
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  int row = 0;
+  for (const std::string& typed : cases) {
+    SCOPED_TRACE("typed \"" + typed + "\"");
+    // An address of each row's own, so that each lookup's copy is seen.
+    const std::string address = "http://x/" + std::to_string(++row) + ".mp3";
+    service.script({okAnswer(R"({"id":731685,"source":"http:\/\/x\/)" + std::to_string(row) +
+                             R"(.mp3","a":"b"})")});
+    EXPECT_EQ(lookUp(typed), "下载地址：" + address + kCopied);
+    EXPECT_EQ(clipboardText(), address);
+    std::vector<std::string> requests = service.requestsSoFar();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requestLine(requests.back()), "GET /sound/info?sound_id=731685 HTTP/1.0");
+  }
+  EXPECT_EQ(windowText(GetDlgItem(window_, kEditBoxId)), cases[2]) << "the box keeps its text";
 }
 
 TEST_F(SongLookupTest, TypedDigitsReachTheService) {
