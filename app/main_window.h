@@ -21,5 +21,9 @@ void onDownloadClicked();
 // What the user typed into the edit box; the absent text when it is empty.
 Text songIdText();
 
+// Its length as the platform announces it, read without copying the text:
+// at least its count of characters.
+std::int32_t songIdLength();
+
 // The usage hint, with the example address on the service's web site.
 extern const char kHintText[];

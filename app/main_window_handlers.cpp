@@ -10,3 +10,5 @@ const char kHintText[] =
 void onHintClicked() { showMessage(kHintText, 0); }
 
 Text songIdText() { return controlText("编辑框1"); }
+
+std::int32_t songIdLength() { return controlTextLength("编辑框1"); }

@@ -1,12 +1,16 @@
 // The click on "下载": from the typed number to the address on the
-// clipboard. Every value made here is released as soon as the next one has
-// been made from it; only resultText outlives the click.
+// clipboard. The fetch runs on a thread of its own; the rest, before and
+// after it, on the user-interface thread. Every value made here is released
+// as soon as the next one has been made from it; only resultText outlives
+// the lookup.
 #include "app/application.h"
 #include "app/main_window.h"
 #include "lookup/answer_outcome.h"
+#include "lookup/extract_between.h"
 #include "lookup/share_address.h"
 #include "runtime/http/http_fetch.h"
 #include "runtime/text/text_operations.h"
+#include "runtime/window/background_fetch.h"
 #include "runtime/window/clipboard.h"
 #include "runtime/window/message_box.h"
 #include "service_hosts.h"
@@ -23,14 +27,7 @@ Text soundIdText() {
   return Text::copyOf(soundId.data(), soundId.size());
 }
 
-}  // namespace
-
-void onDownloadClicked() {
-  ByteSet body;
-  {
-    Text address = concatText(kInfoAddressPrefix, soundIdText());
-    body = fetchUrlBytes(address);
-  }
+void onAnswerFetched(ByteSet body) {
   resultText = bytesToText(body);
   body = ByteSet();
 
@@ -49,5 +46,17 @@ void onDownloadClicked() {
                   0);
       return;
     }
+  }
+}
+
+}  // namespace
+
+void onDownloadClicked() {
+  if (backgroundFetchRunning()) return;  // one lookup at a time
+  // A text that cannot fit the request is not read, let alone sent.
+  if (songIdLength() > kLongestRequestPath ||
+      !startBackgroundFetch(concatText(kInfoAddressPrefix, soundIdText()), onAnswerFetched)) {
+    resultText = Text(kExtractFailedText);
+    showMessage(concatText(kAddressLabel, resultText), 0);
   }
 }

@@ -8,6 +8,10 @@
 
 ByteSet fetchUrlBytes(const Text& url);
 
+// The room for the request's path with its query, in bytes: a URL whose
+// path and query do not fit is not fetched.
+inline constexpr int kLongestRequestPath = 2048;
+
 #if defined(_WIN32)
 #include <utility>
 

@@ -46,8 +46,11 @@ FetchBody::~FetchBody() { heapRelease(block_); }
 
 bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
   if (count == 0) return true;
-  constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
-  if (count > kMost - size_) return false;  // no address space holds more
+  if (count >= kLargestBody - size_) {
+    tooLarge_ = true;
+    return false;
+  }
+  constexpr std::size_t kMost = kLargestBody - 1;
   std::size_t needed = size_ + count;
   if (needed > capacity_) {
     void* grown = nullptr;
@@ -59,7 +62,7 @@ bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
       if (grown == nullptr) expected_ = 0;  // not to be tried again
     }
     if (grown == nullptr) {
-      capacity = capacity_ > kMost / 2 ? needed : capacity_ * 2;
+      capacity = capacity_ > kMost / 2 ? kMost : capacity_ * 2;
       if (capacity < needed) capacity = needed;
       grown = heapTryResize(block_, capacity);
     }

@@ -34,10 +34,15 @@ class FetchBody {
   FetchBody& operator=(const FetchBody&) = delete;
   ~FetchBody();
 
-  // Adds `count` bytes at the end. When memory runs out the body stays as
-  // it was and the result is false: the caller stops reading and keeps
-  // what it has.
+  // Adds `count` bytes at the end. When memory runs out, or the body would
+  // reach kLargestBody, the body stays as it was and the result is false:
+  // the caller stops reading, and keeps what it has unless tooLarge().
   bool append(const void* bytes, std::size_t count) noexcept;
+
+  // An information answer is a few KB: a body this long is no answer, and
+  // stops the reading before it takes the process's memory.
+  static constexpr std::size_t kLargestBody = 16 * 1024 * 1024;
+  bool tooLarge() const noexcept { return tooLarge_; }
 
   // The length the answer announces (0: none). While the body fits in it,
   // the block grows to that length in one step. It is trusted only up to
@@ -46,7 +51,7 @@ class FetchBody {
   void expect(std::size_t announcedSize) noexcept {
     expected_ = announcedSize <= kMostTrusted ? announcedSize : 0;
   }
-  static constexpr std::size_t kMostTrusted = 64 * 1024 * 1024;
+  static constexpr std::size_t kMostTrusted = kLargestBody - 1;
 
   std::size_t size() const noexcept { return size_; }
 
@@ -59,4 +64,5 @@ class FetchBody {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   std::size_t expected_ = 0;
+  bool tooLarge_ = false;
 };

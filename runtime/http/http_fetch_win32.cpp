@@ -35,11 +35,16 @@ FetchSession session;
 // The URL taken apart for WinINet.
 struct FetchTarget {
   char hostName[256];
-  char objectName[2048];  // the path with its query
+  char objectName[kLongestRequestPath];  // the path with its query
   char userName[128];
   char password[128];
   INTERNET_PORT port;  // 80 when the URL names none
 };
+
+// No URL longer than this fits the buffers above.
+constexpr std::size_t kLongestUrl =
+    sizeof(FetchTarget::hostName) + sizeof(FetchTarget::objectName) +
+    sizeof(FetchTarget::userName) + sizeof(FetchTarget::password) + 16;
 
 // The size of the first canonicalisation buffer, in characters.
 constexpr DWORD kCanonicalSize = 2084;
@@ -57,6 +62,8 @@ HeapBlock<char> urlToSend(const Text& url) {
   if (const void* hash = std::memchr(url.bytes(), '#', length)) {
     length = static_cast<std::size_t>(static_cast<const char*>(hash) - url.bytes());
   }
+  // Longer than every part's buffer together: it could not be cracked.
+  if (length > kLongestUrl) return nullptr;
   std::size_t size = 1;
   for (std::size_t i = 0; i < length; ++i) {
     size += escaped(static_cast<unsigned char>(url.bytes()[i])) ? 3 : 1;
@@ -143,6 +150,13 @@ constexpr DWORD kAcceptHeaderLength = sizeof kAcceptHeader - 1;
 // and the default read size is used.
 constexpr DWORD kContentLengthSize = 32;
 
+// A silent or slow service cannot hold a lookup for ever: each wait on the
+// connection is bounded, and so is the reading of the whole answer.
+constexpr DWORD kConnectTimeoutMs = 10000;
+constexpr DWORD kSendTimeoutMs = 10000;
+constexpr DWORD kReceiveTimeoutMs = 10000;
+constexpr ULONGLONG kLongestAnswerMs = 20000;
+
 // The root handle's proxy setting goes back to the system's preconfigured
 // one without naming a proxy, and the connection gets empty proxy
 // credentials. The results are of no use: the request goes out either way
@@ -169,41 +183,58 @@ std::int32_t queryContentLength(HINTERNET request) {
       std::string_view(value, size < kContentLengthSize ? size : kContentLengthSize - 1));
 }
 
+void setTimeout(HINTERNET request, DWORD option, DWORD milliseconds) {
+  wininet::internetSetOption(request, option, &milliseconds, sizeof milliseconds);
+}
+
+// Bounds each wait of the request: Wine takes these on the request handle
+// only, and Windows takes them there too.
+void applyTimeouts(HINTERNET request) {
+  setTimeout(request, INTERNET_OPTION_CONNECT_TIMEOUT, kConnectTimeoutMs);
+  setTimeout(request, INTERNET_OPTION_SEND_TIMEOUT, kSendTimeoutMs);
+  setTimeout(request, INTERNET_OPTION_RECEIVE_TIMEOUT, kReceiveTimeoutMs);
+}
+
 // Reads the answer's body into `body` until the platform reports its end
-// or a failure. Stops early, keeping what it has, when memory runs out.
-void readBody(HINTERNET request, std::uint32_t readSize, FetchBody& body) {
+// or a failure. Stops early, keeping what it has, when memory runs out;
+// false when the body is no answer: too large, or too slow to come.
+bool readBody(HINTERNET request, std::uint32_t readSize, FetchBody& body) {
   HeapBlock<void> buffer(heapTryAllocate(readSize));
-  if (!buffer) return;
+  if (!buffer) return true;
+  const ULONGLONG start = GetTickCount64();
   for (;;) {
     DWORD received = 0;
-    if (!wininet::internetReadFile(request, buffer.get(), readSize, &received)) return;
-    if (received == 0) return;  // the end of the body
-    if (!body.append(buffer.get(), received)) return;
+    if (!wininet::internetReadFile(request, buffer.get(), readSize, &received)) return true;
+    if (received == 0) return true;  // the end of the body
+    if (!body.append(buffer.get(), received)) return !body.tooLarge();
+    if (GetTickCount64() - start > kLongestAnswerMs) return false;
   }
 }
 
 // Opens the connection and the request, sends it and reads the answer's
-// body into `body`. Both handles are closed when it returns, the request
-// first (the reverse of their declaration).
-void getBody(HINTERNET root, const FetchTarget& target, FetchBody& body) {
+// body into `body`; false when the answer read is no answer. Both handles
+// are closed when it returns, the request first (the reverse of their
+// declaration).
+bool getBody(HINTERNET root, const FetchTarget& target, FetchBody& body) {
   InternetHandle connection(wininet::internetConnect(root, target.hostName, target.port,
                                                      target.userName, target.password,
                                                      INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return;
+  if (!connection) return true;
   applyProxySettings(root, connection.get());
 
   LPCSTR acceptTypes[] = {"*/*", nullptr};
   InternetHandle request(wininet::httpOpenRequest(connection.get(), "GET", target.objectName,
                                                   "HTTP/1.0", nullptr, acceptTypes, kRequestFlags,
                                                   0));
-  if (!request) return;
+  if (!request) return true;
+  applyTimeouts(request.get());
   if (!wininet::httpSendRequest(request.get(), kAcceptHeader, kAcceptHeaderLength, nullptr, 0)) {
-    return;
+    return true;
   }
   // The status code is never looked at: an error page is a body like any.
   std::int32_t announced = queryContentLength(request.get());
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
-  readBody(request.get(), readSizeForContentLength(announced), body);
+  return readBody(request.get(), readSizeForContentLength(announced), body);
 }
 
 }  // namespace
@@ -228,6 +259,6 @@ ByteSet fetchUrlBytes(const Text& url) {
   if (root == nullptr) return ByteSet();
 
   FetchBody body;
-  getBody(root, target, body);
+  if (!getBody(root, target, body)) return ByteSet();
   return body.toByteSet();
 }

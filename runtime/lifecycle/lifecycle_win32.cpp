@@ -5,6 +5,7 @@
 
 #include "runtime/base/fatal_report.h"
 #include "runtime/lifecycle/lifecycle.h"
+#include "runtime/window/background_fetch.h"
 #include "runtime/window/window_builder_win32.h"
 
 namespace {
@@ -80,7 +81,7 @@ void runMessageLoop() {
   }
 }
 
-void shutDownRuntime(int /*exitCode*/) {
+void shutDownRuntime(int exitCode) {
   runtimeLifecycle.descriptions = nullptr;
   runtimeLifecycle.descriptionCount = 0;
   runtimeLifecycle.exitRoutines.runAndClear();
@@ -88,6 +89,9 @@ void shutDownRuntime(int /*exitCode*/) {
     runtimeLifecycle.oleInitialised = false;
     OleUninitialize();
   }
+  // A fetch still waiting on its thread is not waited for: the process ends
+  // here, before the static records that thread uses are destroyed.
+  if (backgroundFetchRunning()) ExitProcess(static_cast<UINT>(exitCode));
 }
 
 void reportFatalError(std::string_view message) {

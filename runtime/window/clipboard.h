@@ -4,7 +4,6 @@
 #include "runtime/base/text.h"
 
 // Replaces the clipboard's contents with `text` as one CF_TEXT block of
-// length + 1 bytes. False when the clipboard could not be opened (it is then
-// left as it was), or the block could not be allocated or was refused (the
-// clipboard is then empty).
+// length + 1 bytes. False when the block cannot be made or the clipboard
+// cannot be opened (it is then left as it was), or the block was refused.
 bool setClipboardText(const Text& text);

@@ -1,28 +1,44 @@
 // The clipboard on Win32: one CF_TEXT block, which belongs to the clipboard
-// once SetClipboardData has taken it. A block it refuses is freed and the
-// refusal reported: the caller must not tell the user the text was copied.
+// once SetClipboardData has taken it. The block is made before the
+// clipboard is touched, so that no failure can leave the user's clipboard
+// emptied; a block the clipboard refuses is freed and the refusal reported.
 #include <windows.h>
 
 #include <cstring>
 
 #include "runtime/window/clipboard.h"
+#include "runtime/window/window_builder_win32.h"
+
+namespace {
+
+// The text and its NUL in a movable block; null when memory runs out.
+HGLOBAL blockOf(const Text& text) {
+  std::size_t size = static_cast<std::size_t>(text.length()) + 1;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return nullptr;
+  void* bytes = GlobalLock(block);
+  if (bytes == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(bytes, text.bytes(), size);
+  GlobalUnlock(block);
+  return block;
+}
+
+}  // namespace
 
 bool setClipboardText(const Text& text) {
-  if (!OpenClipboard(nullptr)) return false;  // another program holds it: leave it be
-  EmptyClipboard();
-  bool handedOver = false;
-  std::size_t size = static_cast<std::size_t>(text.length()) + 1;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-  if (block != nullptr) {
-    void* bytes = GlobalLock(block);
-    if (bytes != nullptr) {
-      std::memcpy(bytes, text.bytes(), size);  // the text and its NUL
-      GlobalUnlock(block);
-      handedOver = SetClipboardData(CF_TEXT, block) != nullptr;
-    }
-    // A block the clipboard did not take is still ours to free.
-    if (!handedOver) GlobalFree(block);
+  HGLOBAL block = blockOf(text);
+  if (block == nullptr) return false;
+  // Opened for the program's window: without an owner, EmptyClipboard
+  // leaves the clipboard to no one and SetClipboardData may then fail.
+  if (!OpenClipboard(programWindow())) {  // another program holds it: leave it be
+    GlobalFree(block);
+    return false;
   }
+  bool handedOver = EmptyClipboard() && SetClipboardData(CF_TEXT, block) != nullptr;
   CloseClipboard();
+  if (!handedOver) GlobalFree(block);
   return handedOver;
 }

@@ -11,6 +11,9 @@
 // the index of the button that closed it (buttonIndexOf).
 std::int32_t showMessage(const Text& message, std::int32_t style = 0);
 
+// Whether a box of showMessage is up at the moment.
+bool messageBoxOpen();
+
 inline constexpr char kMessageCaption[] = "信息：";
 
 // MessageBoxA's result as a button index: IDOK (1) to IDNO (7) give 0 to 6;

@@ -3,6 +3,12 @@
 
 #include "runtime/window/message_box.h"
 
+namespace {
+int boxesOpen = 0;
+}  // namespace
+
+bool messageBoxOpen() { return boxesOpen > 0; }
+
 std::int32_t showMessage(const Text& message, std::int32_t style) {
   // A task-modal box without an owner disables the thread's windows while
   // it is shown. Windows hands the activation back when it closes; Wine
@@ -12,7 +18,9 @@ std::int32_t showMessage(const Text& message, std::int32_t style) {
   // here before the box took them away.
   HWND activeBefore = GetActiveWindow();
   HWND focusBefore = GetFocus();
+  ++boxesOpen;
   int result = MessageBoxA(nullptr, message.bytes(), kMessageCaption, messageBoxFlagsOf(style));
+  --boxesOpen;
   if (activeBefore == nullptr || !IsWindow(activeBefore) || !IsWindowEnabled(activeBefore)) {
     return buttonIndexOf(result);
   }

@@ -4,8 +4,10 @@
 // destroyed. The window procedure only routes messages to one handler each.
 #include "runtime/window/window_builder_win32.h"
 
+#include <cstdint>
 #include <utility>
 
+#include "runtime/window/background_fetch.h"
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
 #include "runtime/window/window_resources.h"
@@ -122,6 +124,14 @@ void onDestroy(BuiltWindow& built) {
   built = BuiltWindow{};
 }
 
+// While a fetch runs, the window and its controls show that the program
+// works in the background.
+bool onSetCursor() {
+  if (!backgroundFetchRunning()) return false;
+  SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING)));
+  return true;
+}
+
 // The quit rule: the last program window is gone and the loop runs.
 void afterWindowGone() {
   if (!anyBuiltWindowExists() && quitting) PostQuitMessage(0);
@@ -147,6 +157,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       return 0;
     case WM_SYSCOMMAND:
       if (onSystemCommand(*built, wParam)) return 0;
+      break;
+    case WM_SETCURSOR:
+      if (onSetCursor()) return TRUE;
       break;
     case WM_NCDESTROY:
       onDestroy(*built);
@@ -317,12 +330,17 @@ void moveFocus(BuiltWindow& built, bool forward) {
 Text textOfControl(HWND control) {
   int announced = GetWindowTextLengthA(control);
   if (announced <= 0) return Text();  // empty: the absent text, nothing allocated
-  int capacity = 2 * announced + 2;
+  // The largest buffer a Text can be, with room for GetWindowTextA's NUL.
+  constexpr std::int32_t kMost = INT32_MAX - 1;
+  std::int64_t wanted = 2 * static_cast<std::int64_t>(announced) + 2;
+  std::int32_t capacity = wanted < kMost ? static_cast<std::int32_t>(wanted) : kMost;
   for (;;) {
     Text buffer = Text::withLength(capacity);
     int copied = GetWindowTextA(control, buffer.writableBytes(), capacity + 1);
-    if (copied < capacity) return Text::copyOf(buffer.bytes(), static_cast<std::size_t>(copied));
-    capacity *= 2;
+    if (copied < capacity || capacity == kMost) {
+      return Text::copyOf(buffer.bytes(), static_cast<std::size_t>(copied));
+    }
+    capacity = capacity > kMost / 2 ? kMost : 2 * capacity;
   }
 }
 
@@ -372,6 +390,13 @@ HWND buildWindow(const WindowDescription& description) {
 
 void quitWithLastWindow() { quitting = true; }
 
+HWND programWindow() {
+  for (const BuiltWindow& built : builtWindows) {
+    if (built.window != nullptr && IsWindow(built.window)) return built.window;
+  }
+  return nullptr;
+}
+
 bool anyBuiltWindowExists() {
   for (const BuiltWindow& built : builtWindows) {
     if (built.window != nullptr && IsWindow(built.window)) return true;
@@ -403,13 +428,28 @@ bool preTranslateMessage(const MSG& message) {
   return false;
 }
 
-Text controlText(const char* controlName) {
+namespace {
+
+HWND controlNamed(const char* controlName) {
   for (const BuiltWindow& built : builtWindows) {
     if (built.window == nullptr) continue;
     for (int entry = 1; entry < built.description->entryCount; ++entry) {
-      if (lstrcmpA(built.description->entries[entry].name, controlName) != 0) continue;
-      return textOfControl(built.controls[entry]);
+      if (lstrcmpA(built.description->entries[entry].name, controlName) == 0) {
+        return built.controls[entry];
+      }
     }
   }
-  return Text();
+  return nullptr;
+}
+
+}  // namespace
+
+Text controlText(const char* controlName) {
+  HWND control = controlNamed(controlName);
+  return control != nullptr ? textOfControl(control) : Text();
+}
+
+std::int32_t controlTextLength(const char* controlName) {
+  HWND control = controlNamed(controlName);
+  return control != nullptr ? GetWindowTextLengthA(control) : 0;
 }

@@ -4,12 +4,17 @@
 
 #include <windows.h>
 
+#include <cstdint>
+
 #include "runtime/base/text.h"
 #include "runtime/window/window_description.h"
 
 // Builds the window and its controls, all hidden; null when any of them
 // cannot be created (nothing is left behind then).
 HWND buildWindow(const WindowDescription& description);
+
+// The first built window that still exists; null when there is none.
+HWND programWindow();
 
 // Whether any window built from a description still exists.
 bool anyBuiltWindowExists();
@@ -25,3 +30,7 @@ bool preTranslateMessage(const MSG& message);
 // The current text of the named control of the first built window that has
 // it; the absent text when it is empty or there is no such control.
 Text controlText(const char* controlName);
+
+// The length the platform announces for that text without reading it (0:
+// none): at least the count of its characters.
+std::int32_t controlTextLength(const char* controlName);

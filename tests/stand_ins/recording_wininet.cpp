@@ -150,6 +150,10 @@ BOOL internetSetOption(HINTERNET internet, DWORD option, LPVOID buffer, DWORD bu
     const auto* proxy = static_cast<const INTERNET_PROXY_INFO*>(buffer);
     value = "{" + std::to_string(proxy->dwAccessType) + ", " + quoted(proxy->lpszProxy) + ", " +
             quoted(proxy->lpszProxyBypass) + "}";
+  } else if ((option == INTERNET_OPTION_CONNECT_TIMEOUT || option == INTERNET_OPTION_SEND_TIMEOUT ||
+              option == INTERNET_OPTION_RECEIVE_TIMEOUT) &&
+             buffer != nullptr && bufferLength == sizeof(DWORD)) {
+    value = std::to_string(*static_cast<const DWORD*>(buffer)) + " ms";
   } else if (buffer != nullptr) {
     value = quoted(static_cast<const char*>(buffer), bufferLength);
   } else {

@@ -221,7 +221,7 @@ TEST_F(SongLookupTest, SendsTheNumberOfAPastedShareAddress) {
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requestLine(requests.back()), "GET /sound/info?sound_id=731685 HTTP/1.0");
   }
-  EXPECT_EQ(windowText(GetDlgItem(window_, kEditBoxId)), cases[2]) << "the box keeps its text";
+  EXPECT_EQ(windowText(GetDlgItem(window_, kIdEditBox)), cases[2]) << "the box keeps its text";
 }
 
 TEST_F(SongLookupTest, TypedDigitsReachTheService) {

@@ -62,6 +62,9 @@ TEST_F(FetchCallsTest, MakesTheCallsOfOneGetInOrder) {
       "HttpOpenRequestA(conn, \"GET\", \"/sound/info?sound_id=123\", \"HTTP/1.0\", null, "
       "{\"*/*\"}, " +
           hex(INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE) + ", 0) -> req",
+      "InternetSetOptionA(req, 2, 10000 ms, 4)",
+      "InternetSetOptionA(req, 5, 10000 ms, 4)",
+      "InternetSetOptionA(req, 6, 10000 ms, 4)",
       "HttpSendRequestA(req, \"Accept: */*\\r\\n\\r\\n\", 15, null, 0) -> ok",
       "HttpQueryInfoA(req, 5, 32, null) -> \"5\"",
       "InternetReadFile(req, 6) -> 5",
@@ -150,7 +153,8 @@ const std::vector<std::string> kConnected =
     kUrlTaken + std::vector<std::string>{"InternetConnectA -> conn", "InternetSetOptionA",
                                          "InternetSetOptionA", "InternetSetOptionA"};
 const std::vector<std::string> kRequestOpened =
-    kConnected + std::vector<std::string>{"HttpOpenRequestA -> req"};
+    kConnected + std::vector<std::string>{"HttpOpenRequestA -> req", "InternetSetOptionA",
+                                          "InternetSetOptionA", "InternetSetOptionA"};
 
 INSTANTIATE_TEST_SUITE_P(
     Fetch, FetchFailureTest,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "runtime/http/http_fetch_body.h"
 #include "tests/windows/http/fetch_test_helpers.h"
 #include "tests/windows/support/loopback_server.h"
 
@@ -123,6 +124,7 @@ TEST_P(AnswerTest, GivesItsBody) {
   }
 }
 
+constexpr std::size_t kCap = FetchBody::kLargestBody;
 const std::string kPage = "<html><body><h1>Not Found</h1></body></html>";
 const std::string kBinary = std::string("\0a\0\0b\r\n\0", 8);
 
@@ -140,8 +142,23 @@ INSTANTIATE_TEST_SUITE_P(
         // The connection ends after 400 of the 1000 bytes announced.
         AnswerCase{"CutShortOfItsLength",
                    "HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + patternedBytes(400),
-                   patternedBytes(400)}),
+                   patternedBytes(400)},
+        // A body that reaches the cap is no answer, announced or not.
+        AnswerCase{"JustUnderTheCap", httpAnswer("200 OK", patternedBytes(kCap - 1)),
+                   patternedBytes(kCap - 1)},
+        AnswerCase{"ReachesTheCap", httpAnswer("200 OK", patternedBytes(kCap)), std::nullopt},
+        AnswerCase{"ReachesTheCapWithoutLength", httpAnswer("200 OK", patternedBytes(kCap), false),
+                   std::nullopt}),
     CaseName());
+
+// A service that takes the request and says nothing ends the fetch once
+// the wait for its answer times out, not when the service gives up.
+TEST(SilentServiceTest, GivesTheAbsentSet) {
+  LoopbackServer server;
+  server.script({"", true});
+  EXPECT_TRUE(fetch("http://" + server.address() + "/x").isAbsent());
+  server.releaseReset();
+}
 
 // --- fetches that send nothing ---------------------------------------------
 
