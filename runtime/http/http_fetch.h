@@ -8,6 +8,11 @@
 
 ByteSet fetchUrlBytes(const Text& url);
 
+// The same fetch, its result handed to `done` (once, on the calling thread)
+// as soon as it is known, before the fetch has closed its connection.
+using FetchDone = void (*)(ByteSet body, void* context);
+void fetchUrlBytesThen(const Text& url, FetchDone done, void* context);
+
 // The room for the request's path with its query, in bytes: a URL whose
 // path and query do not fit is not fetched.
 inline constexpr int kLongestRequestPath = 2048;

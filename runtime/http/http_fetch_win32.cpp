@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <utility>
 
 #include "runtime/base/heap.h"
 #include "runtime/http/http_fetch_body.h"
@@ -211,30 +212,33 @@ bool readBody(HINTERNET request, std::uint32_t readSize, FetchBody& body) {
   }
 }
 
-// Opens the connection and the request, sends it and reads the answer's
-// body into `body`; false when the answer read is no answer. Both handles
-// are closed when it returns, the request first (the reverse of their
-// declaration).
-bool getBody(HINTERNET root, const FetchTarget& target, FetchBody& body) {
+// Opens the connection and the request, sends it, reads the answer's body
+// and hands it to `done` while both handles are still open: closing them
+// can take a while, as Wine reads out the rest of an announced body first.
+// Both are closed when it returns, the request first (the reverse of their
+// declaration). Early failures leave the delivery to the caller.
+void getBody(HINTERNET root, const FetchTarget& target, FetchDone done, void* context) {
   InternetHandle connection(wininet::internetConnect(root, target.hostName, target.port,
                                                      target.userName, target.password,
                                                      INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return true;
+  if (!connection) return done(ByteSet(), context);
   applyProxySettings(root, connection.get());
 
   LPCSTR acceptTypes[] = {"*/*", nullptr};
   InternetHandle request(wininet::httpOpenRequest(connection.get(), "GET", target.objectName,
                                                   "HTTP/1.0", nullptr, acceptTypes, kRequestFlags,
                                                   0));
-  if (!request) return true;
+  if (!request) return done(ByteSet(), context);
   applyTimeouts(request.get());
   if (!wininet::httpSendRequest(request.get(), kAcceptHeader, kAcceptHeaderLength, nullptr, 0)) {
-    return true;
+    return done(ByteSet(), context);
   }
   // The status code is never looked at: an error page is a body like any.
   std::int32_t announced = queryContentLength(request.get());
+  FetchBody body;
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
-  return readBody(request.get(), readSizeForContentLength(announced), body);
+  bool isAnswer = readBody(request.get(), readSizeForContentLength(announced), body);
+  done(isAnswer ? body.toByteSet() : ByteSet(), context);
 }
 
 }  // namespace
@@ -250,15 +254,20 @@ HINTERNET FetchSession::rootHandle() noexcept {
 
 FetchSession& processFetchSession() noexcept { return session; }
 
-ByteSet fetchUrlBytes(const Text& url) {
-  if (url.length() == 0) return ByteSet();  // nothing is opened or sent
+void fetchUrlBytesThen(const Text& url, FetchDone done, void* context) {
+  if (url.length() == 0) return done(ByteSet(), context);  // nothing is opened or sent
 
   FetchTarget target;
-  if (!crackFetchUrl(url, target)) return ByteSet();
+  if (!crackFetchUrl(url, target)) return done(ByteSet(), context);
   HINTERNET root = processFetchSession().rootHandle();
-  if (root == nullptr) return ByteSet();
+  if (root == nullptr) return done(ByteSet(), context);
+  getBody(root, target, done, context);
+}
 
-  FetchBody body;
-  if (!getBody(root, target, body)) return ByteSet();
-  return body.toByteSet();
+ByteSet fetchUrlBytes(const Text& url) {
+  ByteSet result;
+  fetchUrlBytesThen(
+      url, [](ByteSet body, void* context) { *static_cast<ByteSet*>(context) = std::move(body); },
+      &result);
+  return result;
 }

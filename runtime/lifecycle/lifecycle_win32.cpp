@@ -91,7 +91,7 @@ void shutDownRuntime(int exitCode) {
   }
   // A fetch still waiting on its thread is not waited for: the process ends
   // here, before the static records that thread uses are destroyed.
-  if (backgroundFetchRunning()) ExitProcess(static_cast<UINT>(exitCode));
+  if (backgroundFetchThreadsAlive()) ExitProcess(static_cast<UINT>(exitCode));
 }
 
 void reportFatalError(std::string_view message) {

@@ -16,3 +16,7 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched);
 
 // From the start of a fetch until its handler has been called.
 bool backgroundFetchRunning();
+
+// Whether a fetch's thread has yet to end: it may be closing its
+// connection after its handler has been called.
+bool backgroundFetchThreadsAlive();

@@ -18,8 +18,9 @@ constexpr UINT kFetchedMessage = WM_APP + 1;
 constexpr UINT_PTR kRetryTimer = 1;
 constexpr UINT kRetryMilliseconds = 50;
 
-// The one fetch of the process. The thread writes `body` and then posts;
-// the user-interface thread reads it only after the message has come.
+// The one lookup's fetch of the process. Its thread writes `body` and then
+// posts; the user-interface thread reads it only after the message has
+// come. The thread may still be closing its connection after that.
 struct BackgroundFetch {
   HWND notify = nullptr;
   HANDLE thread = nullptr;
@@ -29,10 +30,17 @@ struct BackgroundFetch {
 };
 
 BackgroundFetch fetch;
+// Fetch threads not yet ended, the one of a lookup done included.
+volatile LONG threadsAlive = 0;
+
+void onBodyReady(ByteSet body, void*) {
+  fetch.body = std::move(body);
+  PostMessageA(fetch.notify, kFetchedMessage, 0, 0);
+}
 
 DWORD WINAPI fetchThread(void*) {
-  fetch.body = fetchUrlBytes(fetch.url);
-  PostMessageA(fetch.notify, kFetchedMessage, 0, 0);
+  fetchUrlBytesThen(fetch.url, onBodyReady, nullptr);
+  InterlockedDecrement(&threadsAlive);
   return 0;
 }
 
@@ -53,8 +61,7 @@ void deliver() {
     return;
   }
   KillTimer(fetch.notify, kRetryTimer);
-  WaitForSingleObject(fetch.thread, INFINITE);  // it has posted: only its return is left
-  CloseHandle(fetch.thread);
+  CloseHandle(fetch.thread);  // it runs on while it closes its connection
   fetch.thread = nullptr;
   fetch.url = Text();
   FetchedHandler onFetched = std::exchange(fetch.onFetched, nullptr);
@@ -91,8 +98,10 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
   if (fetch.thread != nullptr || notifyWindow() == nullptr) return false;
   fetch.url = std::move(url);
   fetch.onFetched = onFetched;
+  InterlockedIncrement(&threadsAlive);
   fetch.thread = CreateThread(nullptr, 0, fetchThread, nullptr, 0, nullptr);
   if (fetch.thread == nullptr) {
+    InterlockedDecrement(&threadsAlive);
     fetch.url = Text();
     return false;
   }
@@ -101,3 +110,5 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
 }
 
 bool backgroundFetchRunning() { return fetch.thread != nullptr; }
+
+bool backgroundFetchThreadsAlive() { return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0; }

@@ -155,8 +155,8 @@ TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
   std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
                    SizeofResource(module, manifest));
   for (const char* needed :
-       {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"",
-        kManifestArchitecture, "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
+       {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"", kManifestArchitecture,
+        "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
   FreeLibrary(module);

@@ -69,8 +69,8 @@ bool DrivenProgram::start(const std::string& program, const std::string& argumen
   return true;
 }
 
-HWND DrivenProgram::waitForWindow(const char* title) const {
-  for (DWORD waited = 0; waited < kWaitMilliseconds; waited += kPollMilliseconds) {
+HWND DrivenProgram::waitForWindow(const char* title, DWORD milliseconds) const {
+  for (DWORD waited = 0; waited < milliseconds; waited += kPollMilliseconds) {
     WindowSearch search = {info_.dwProcessId, title, nullptr};
     EnumWindows(matchWindow, reinterpret_cast<LPARAM>(&search));
     if (search.found != nullptr) return search.found;

@@ -24,8 +24,8 @@ class DrivenProgram {
              const std::string& startDirectory = "");
 
   // The visible top-level window of the process titled `title`; waits up
-  // to five seconds. Null if none appears.
-  HWND waitForWindow(const char* title) const;
+  // to `milliseconds`. Null if none appears.
+  HWND waitForWindow(const char* title, DWORD milliseconds = 5000) const;
 
   // The window holding the keyboard focus, and the caret, in the program's
   // user-interface thread.

@@ -16,6 +16,7 @@ constexpr auto kHangGuard = std::chrono::milliseconds(kHangGuardMilliseconds);
 // A connection from requestsSoFar() rather than from the code under test.
 constexpr char kMarker[] = "MARKER\r\n\r\n";
 
+constexpr int kEndlessChunks = 1024;  // of 64 KB
 constexpr char kEmptyAnswer[] = "HTTP/1.0 200 OK\r\n\r\n";
 
 std::string addressOf(SOCKET socket) {
@@ -67,14 +68,16 @@ std::string receiveHeaders(SOCKET client) {
   return received;
 }
 
-void sendAll(SOCKET client, const std::string& bytes) {
+// False when the client went away before it had all: it has what it has.
+bool sendAll(SOCKET client, const std::string& bytes) {
   std::size_t sent = 0;
   while (sent < bytes.size()) {
     int chunk = static_cast<int>(std::min<std::size_t>(bytes.size() - sent, 65536));
     int done = send(client, bytes.data() + sent, chunk, 0);
-    if (done <= 0) return;  // the client went away: it has what it has
+    if (done <= 0) return false;
     sent += static_cast<std::size_t>(done);
   }
+  return true;
 }
 
 }  // namespace
@@ -131,6 +134,11 @@ std::vector<std::string> LoopbackServer::requestsSoFar() {
   return requests_;
 }
 
+bool LoopbackServer::waitForRequestsStarted(int count) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, kHangGuard, [&] { return requestsStarted_ >= count; });
+}
+
 void LoopbackServer::run() {
   for (;;) {
     SOCKET client = accept(listener_, nullptr, nullptr);
@@ -162,12 +170,19 @@ void LoopbackServer::serve(SOCKET client) {
   ScriptedAnswer answer{kEmptyAnswer};
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    ++requestsStarted_;
     if (!script_.empty()) {
       answer = std::move(script_.front());
       script_.pop_front();
     }
   }
+  changed_.notify_all();
   sendAll(client, answer.bytes);
+  if (answer.endless) {
+    const std::string filler(65536, 'x');
+    for (int chunk = 0; chunk < kEndlessChunks && sendAll(client, filler); ++chunk) {
+    }
+  }
 
   if (answer.reset) {
     std::unique_lock<std::mutex> lock(mutex_);

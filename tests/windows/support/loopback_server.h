@@ -28,6 +28,10 @@ struct ScriptedAnswer {
   // a reset, which waits for releaseReset() so that the test decides how
   // much the client has read before its connection breaks.
   bool reset = false;
+  // After the bytes, filler until the client goes away, or until 64 MB
+  // more than any answer may hold have gone (Wine reads out the rest of an
+  // announced body before it lets go of a connection).
+  bool endless = false;
 };
 
 class LoopbackServer {
@@ -54,6 +58,10 @@ class LoopbackServer {
   // request still in flight is not missed.
   std::vector<std::string> requestsSoFar();
 
+  // Waits until the headers of `count` requests have come in, whether or
+  // not their answers are done; false if they do not come.
+  bool waitForRequestsStarted(int count);
+
  private:
   void run();
   void serve(SOCKET client);
@@ -69,6 +77,7 @@ class LoopbackServer {
   std::vector<std::string> requests_;
   bool resetReleased_ = false;
   int markersSeen_ = 0;
+  int requestsStarted_ = 0;
   bool stopping_ = false;
 };
 

@@ -1,0 +1,180 @@
+// The song lookup while its answer is awaited, through the real program: a
+// service that stalls or never ends its answer gives the failure message in
+// bounded time, the window answers the system meanwhile and takes no second
+// lookup, closing it ends the program at once, and neither a huge typed
+// text nor an answer at the body's cap ends the program.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "bench/support/measures.h"
+#include "tests/windows/song_lookup_fixture.h"
+
+namespace {
+
+// Names each row of a table after its `name`.
+struct RowName {
+  template <class Row>
+  std::string operator()(const testing::TestParamInfo<Row>& row) const {
+    return row.param.name;
+  }
+};
+
+constexpr std::size_t kBodyCap = 16 * 1024 * 1024;
+
+// Whether the window answers a message within a second, as the system asks
+// before it shows a window as not responding.
+bool answersTheSystem(HWND window) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutA(window, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result) != 0;
+}
+
+class LookupWaitTest : public SongLookupTest {
+ protected:
+  // Presses "下载" and, until the lookup's box comes (at most
+  // `longestMilliseconds`), checks that the window keeps answering; gives
+  // the box's text.
+  std::string lookUpWatching(const std::string& typed, DWORD longestMilliseconds) {
+    SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(typed.c_str()));
+    const ULONGLONG start = GetTickCount64();
+    pressDownloadOnly();
+    HWND box = nullptr;
+    while (box == nullptr && GetTickCount64() - start < longestMilliseconds) {
+      EXPECT_TRUE(answersTheSystem(window_)) << "after " << GetTickCount64() - start << " ms";
+      box = program_.waitForWindow("信息：", 200);
+    }
+    return closeMessageBox(box);
+  }
+};
+
+// --- a service that keeps the lookup waiting ------------------------------------
+
+struct WaitCase {
+  const char* name;
+  ScriptedAnswer answer;
+  DWORD longestMilliseconds;  // from the press to the box
+};
+
+void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
+
+class WaitingServiceTest : public LookupWaitTest, public testing::WithParamInterface<WaitCase> {};
+
+TEST_P(WaitingServiceTest, EndsInTheFailureMessageAndTheNextLookupWorks) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script(GetParam().answer);
+  service.script({okAnswer(R"({"id":2,"source":"http:\/\/x\/next.mp3","a":"b"})")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+
+  EXPECT_EQ(lookUpWatching("1", GetParam().longestMilliseconds), kNoAddress);
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+  service.releaseReset();
+  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopied);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookup, WaitingServiceTest,
+                         testing::Values(
+                             // Takes the request and says nothing until the test lets it go.
+                             WaitCase{"Stalling", {"", true}, 30000},
+                             WaitCase{"Endless", {"HTTP/1.0 200 OK\r\n\r\n", false, true}, 10000},
+                             WaitCase{"EndlessWithALength",
+                                      {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n",
+                                       false, true},
+                                      10000}),
+                         RowName());
+
+TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({"", true});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+  pressDownloadOnly();
+  ASSERT_TRUE(service.waitForRequestsStarted(1));
+
+  program_.pressKey(window_, VK_SPACE);
+  SendMessageA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0);
+  EXPECT_TRUE(answersTheSystem(window_));
+  EXPECT_EQ(program_.waitForWindow("信息：", 300), nullptr) << "a box came while the first waits";
+  service.releaseReset();
+  EXPECT_EQ(closeMessageBox(), kNoAddress);
+  EXPECT_EQ(program_.waitForWindow("信息：", 1000), nullptr) << "a second lookup ran";
+  EXPECT_EQ(service.requestsSoFar().size(), 1u);
+}
+
+// --- closing the window while the answer is awaited -------------------------------
+
+struct CloseCase {
+  const char* name;
+  void (*close)(const DrivenProgram& program, HWND window);
+};
+
+void PrintTo(const CloseCase& c, std::ostream* out) { *out << c.name; }
+
+class CloseWhileWaitingTest : public LookupWaitTest,
+                              public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseWhileWaitingTest, EndsTheProgramAtOnceWithoutABox) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({"", true});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+  pressDownloadOnly();
+  ASSERT_TRUE(service.waitForRequestsStarted(1));
+
+  GetParam().close(program_, window_);
+  EXPECT_EQ(program_.waitForExit(3000), 0u);  // a box would hold it up
+  service.releaseReset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, CloseWhileWaitingTest,
+    testing::Values(
+        CloseCase{"Esc", [](const DrivenProgram& program,
+                            HWND window) { program.pressKey(window, VK_ESCAPE); }},
+        CloseCase{"AltF4", [](const DrivenProgram& program,
+                              HWND window) { program.pressKey(window, VK_F4, false, true); }},
+        CloseCase{"CloseBox",
+                  [](const DrivenProgram&, HWND window) {
+                    PostMessageA(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+                  }},
+        CloseCase{"CloseMessage",
+                  [](const DrivenProgram&, HWND window) { PostMessageA(window, WM_CLOSE, 0, 0); }}),
+    RowName());
+
+// --- what cannot be a lookup ---------------------------------------------------------
+
+TEST_F(LookupWaitTest, TypedTextLongerThanTheRequestIsNotSent) {
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  // Wine's edit box slows down sharply on a line of hundreds of KB, so the
+  // longest row stays well under that: the length decides before the text
+  // is read, whatever it is.
+  for (std::size_t length : {std::size_t{2049}, std::size_t{20000}}) {
+    SCOPED_TRACE(length);
+    EXPECT_EQ(lookUp(std::string(length, '7')), kNoAddress);
+  }
+  EXPECT_TRUE(service.requestsSoFar().empty());
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+}
+
+// An answer just under the body's cap is an answer like any: it ends
+// normally, whatever the build's address space.
+TEST_F(LookupWaitTest, AnswerJustUnderTheCapEndsNormally) {
+  const std::string head = R"({"id":1,"source":"http:\/\/x\/big.mp3","a":")";
+  const std::string tail = "\"}";
+  std::string body = head + std::string(kBodyCap - 1 - head.size() - tail.size(), 'p') + tail;
+  LoopbackServer service(programPaths().servicePort);
+  service.script({okAnswer(body)});
+  service.script({okAnswer(body + "p")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+
+  EXPECT_EQ(lookUpWatching("1", 10000), std::string("下载地址：http://x/big.mp3") + kCopied);
+  EXPECT_EQ(clipboardText(), "http://x/big.mp3");
+  std::printf(
+      "peak working set after a %u-byte answer: %u KB\n", static_cast<unsigned>(body.size()),
+      static_cast<unsigned>(memoryCountersOf(program_.process()).PeakWorkingSetSize / 1024));
+  EXPECT_EQ(lookUpWatching("1", 10000), kNoAddress) << "an answer at the cap";
+  EXPECT_EQ(clipboardText(), "http://x/big.mp3");
+}
+
+}  // namespace
