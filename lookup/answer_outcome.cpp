@@ -2,7 +2,7 @@
 // `result` or is released before returning.
 #include "lookup/answer_outcome.h"
 
-#include "lookup/character_step.h"
+#include "runtime/text/character_step.h"
 #include "lookup/extract_between.h"
 #include "lookup/json_string.h"
 #include "runtime/text/text_operations.h"

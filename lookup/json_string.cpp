@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "lookup/character_step.h"
+#include "runtime/text/character_step.h"
 #include "runtime/base/heap.h"
 
 namespace {

@@ -1,10 +1,10 @@
 // The operations on Text: see text_operations.h.
 //
-// The searches walk character by character: a byte of 0x80 or above begins a
-// two-byte character. Rather than stepping every byte, they find candidates
-// quickly (memchr on the first byte, or a skip over pairs of bytes) and only
-// then ask whether a candidate is where a character begins. That is answered
-// from the nearest byte below 0x80 to its left, and no byte is looked at
+// The searches walk character by character (character_step.h). Rather than
+// stepping every byte, they find candidates quickly (memchr on the first
+// byte, or a skip over pairs of bytes) and only then ask whether a candidate
+// is where a character begins. That is answered from the nearest byte to its
+// left that can only end or only begin a character, and no byte is looked at
 // twice for it, so the walk adds no more than one pass over the text.
 #include "runtime/text/text_operations.h"
 
@@ -14,13 +14,13 @@
 #include <limits>
 
 #include "runtime/base/heap.h"
+#include "runtime/text/character_step.h"
 
 namespace {
 
 // 0-based byte offsets, wide enough that no sum of two lengths overflows.
 using Offset = std::int64_t;
 
-constexpr unsigned char kFirstLeadByte = 0x80;
 constexpr Offset kLongestText = std::numeric_limits<std::int32_t>::max() - 1;
 
 const unsigned char* bytesOf(const Text& text) {
@@ -36,12 +36,19 @@ class CharacterStarts {
       : bytes_(bytes), known_(walkStart) {}
 
   bool isStart(Offset offset) {
-    // A byte below 0x80 ends a character wherever it stands (alone, or as the
-    // second byte of a pair), so the byte after it begins one; from there the
-    // bytes of 0x80 and above pair up.
+    // Only a byte that is both a lead and a trail byte can be either half of
+    // a pair. Left of a run of them, a byte that is no lead byte ends a
+    // character (alone, or as a second byte), so the run begins one; a lead
+    // byte that is no trail byte begins one itself. From there the run's
+    // bytes pair up, and `offset` is the second byte of a pair only when it
+    // stands at an odd distance and can be a trail byte.
     Offset runStart = offset;
-    while (runStart > known_ && bytes_[runStart - 1] >= kFirstLeadByte) --runStart;
-    bool start = (offset - runStart) % 2 == 0;
+    while (runStart > known_ && isLeadByte(bytes_[runStart - 1]) &&
+           isTrailByte(bytes_[runStart - 1])) {
+      --runStart;
+    }
+    if (runStart > known_ && isLeadByte(bytes_[runStart - 1])) --runStart;
+    bool start = (offset - runStart) % 2 == 0 || !isTrailByte(bytes_[offset]);
     // When `offset` is a second byte, the byte after it begins a character.
     known_ = start ? offset : offset + 1;
     return start;

@@ -18,7 +18,8 @@ Text midText(const Text& text, std::int32_t start, std::int32_t length);
 
 // Position of the first occurrence of `searchText` at or after `start`
 // (below 1 counts as 1), matching only where a character begins (a byte of
-// 0x80 or above starts a two-byte character). `ignoreCase` folds A-Z only.
+// 0x80 or above and a trail byte after it are one character:
+// character_step.h). `ignoreCase` folds A-Z only.
 std::int32_t findText(const Text& text, const Text& searchText, std::int32_t start,
                       bool ignoreCase);
 // The same with the start position omitted: from the beginning.

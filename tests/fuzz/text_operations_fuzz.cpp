@@ -25,6 +25,18 @@ namespace {
 
 bool isLead(unsigned char byte) { return byte >= 0x80; }
 
+bool isTrail(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+// 1 or 2: a lead byte takes the next byte along only when that can be a
+// trail byte.
+std::size_t characterSize(const std::string& text, std::size_t at) {
+  const bool pair = isLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                    isTrail(static_cast<unsigned char>(text[at + 1]));
+  return pair ? 2 : 1;
+}
+
 unsigned char folded(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
 }
@@ -51,17 +63,11 @@ long long modelFind(const std::string& text, const std::string& search, long lon
   long long p = start;
   while (n - p + 1 >= m) {
     if (sameBytes(text, static_cast<std::size_t>(p - 1), search, ignoreCase)) return p;
-    if (isLead(static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]))) {
-      if (p == n) return -1;
-      p += 2;
-    } else {
-      p += 1;
-    }
+    p += static_cast<long long>(characterSize(text, static_cast<std::size_t>(p - 1)));
   }
   return -1;
 }
 
-// A lead byte with no byte after it is appended alone.
 std::string modelReplace(const std::string& text, const std::string& search,
                          const std::string& replacement, bool matchCase) {
   if (text.empty() || search.empty()) return text;
@@ -72,10 +78,8 @@ std::string modelReplace(const std::string& text, const std::string& search,
       result += replacement;
       p += search.size();
     } else {
-      std::size_t step = isLead(static_cast<unsigned char>(text[p])) ? 2 : 1;
-      if (p + step > text.size()) step = text.size() - p;
-      result.append(text, p, step);
-      p += step;
+      result.append(text, p, characterSize(text, p));
+      p += characterSize(text, p);
     }
   }
   result.append(text, p, std::string::npos);
@@ -140,15 +144,12 @@ std::string percentEscapedUtf8(unsigned codePoint) {
 
 // A backslash with no escape that is decoded keeps the character after it.
 std::string modelDecode(const std::string& raw) {
-  auto characterSize = [&](std::size_t at) -> std::size_t {
-    return isLead(static_cast<unsigned char>(raw[at])) && at + 1 < raw.size() ? 2 : 1;
-  };
   std::string result;
   std::size_t p = 0;
   while (p < raw.size()) {
     if (raw[p] != '\\' || p + 1 == raw.size()) {
-      result.append(raw, p, characterSize(p));
-      p += characterSize(p);
+      result.append(raw, p, characterSize(raw, p));
+      p += characterSize(raw, p);
       continue;
     }
     const char escaped = raw[p + 1];
@@ -183,8 +184,8 @@ std::string modelDecode(const std::string& raw) {
         continue;
       }
     }
-    result.append(raw, p, 1 + characterSize(p + 1));
-    p += 1 + characterSize(p + 1);
+    result.append(raw, p, 1 + characterSize(raw, p + 1));
+    p += 1 + characterSize(raw, p + 1);
   }
   return result;
 }

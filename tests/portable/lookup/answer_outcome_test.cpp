@@ -75,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"TrailByte5CBeforeQuoteEndsTheString",
                    "{\"id\":1,\"source\":\"a" TRAIL_5C "\"},\"c\":\"d\",\"e\":\"f\"}",
                    AnswerOutcome::Address, "a" TRAIL_5C},
+        AnswerCase{"Utf8AddressEndsAtItsQuote",
+                   "{\"id\":1,\"source\":\"http:\\/\\/x\\/\xE5\xA4\x9C\",\"size\":\"4096\"}",
+                   AnswerOutcome::Address, "http://x/\xE5\xA4\x9C"},
         AnswerCase{"ValueReadingLikeTheFailureTextIsAnAddress",
                    R"({"id":1,"source":"获取失败","a":"b"})", AnswerOutcome::Address, "获取失败"},
         AnswerCase{"EmptyAnswer", "", AnswerOutcome::NoAddress, "获取失败"},
@@ -107,6 +110,10 @@ TEST(CutAtStringEndTest, EndsAtTheFirstUnescapedQuote) {
       {"a\x81", "a\x81"},
       // 0x80 leads a pair: the backslash is its second byte and escapes nothing.
       {"a\x80\\\"b", "a\x80\\"},
+      // A quote is no trail byte: a lead byte before it stands alone.
+      {"a\x9C\"b", "a\x9C"},
+      {"a\\\x9C\"b", "a\\\x9C"},
+      {"\xE5\xA4\x9C\"", "\xE5\xA4\x9C"},
   };
   for (const auto& c : cases) {
     Text raw = Text::copyOf(c.raw.data(), c.raw.size());
