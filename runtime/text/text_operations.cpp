@@ -12,6 +12,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "runtime/base/heap.h"
 #include "runtime/text/character_step.h"
@@ -183,25 +184,45 @@ class Matcher {
   Offset moveAfterCompare_ = 1;
 };
 
+// What an operation does when the memory for its result cannot be had.
+enum class OutOfMemory {
+  Report,      // the fatal report, as the operations are defined
+  GiveAbsent,  // the absent text, for the try-variants
+};
+
 // An owned text of `length` bytes to fill; a length beyond what a Text can
-// count is reported like any other allocation that cannot be served.
-Text newText(Offset length) {
-  if (length > kLongestText) reportOutOfMemory(static_cast<std::size_t>(length) + 1);
-  return Text::withLength(static_cast<std::int32_t>(length));
+// count is treated like any other allocation that cannot be served.
+Text newText(Offset length, OutOfMemory onFailure = OutOfMemory::Report) {
+  Text text =
+      length > kLongestText ? Text() : Text::tryWithLength(static_cast<std::int32_t>(length));
+  if (length > 0 && text.isAbsent() && onFailure == OutOfMemory::Report) {
+    reportOutOfMemory(static_cast<std::size_t>(length) + 1);
+  }
+  return text;
 }
 
-Text copyBytes(const unsigned char* bytes, Offset length) {
-  Text copy = newText(length);
-  if (length > 0) std::memcpy(copy.writableBytes(), bytes, static_cast<std::size_t>(length));
+Text copyBytes(const unsigned char* bytes, Offset length,
+               OutOfMemory onFailure = OutOfMemory::Report) {
+  Text copy = newText(length, onFailure);
+  if (!copy.isAbsent()) std::memcpy(copy.writableBytes(), bytes, static_cast<std::size_t>(length));
   return copy;
+}
+
+Text piece(const Text& text, std::int32_t start, std::int32_t length, OutOfMemory onFailure) {
+  const Offset n = text.length();
+  if (start < 1 || start > n || length <= 0) return Text();
+  const Offset take = std::min<Offset>(length, n - start + 1);
+  return copyBytes(bytesOf(text) + (start - 1), take, onFailure);
 }
 
 // The parts one after the other, in one block obtained before any byte is
 // copied.
-Text joinParts(std::initializer_list<const Text*> parts) {
+Text joinParts(std::initializer_list<const Text*> parts,
+               OutOfMemory onFailure = OutOfMemory::Report) {
   Offset total = 0;
   for (const Text* part : parts) total += part->length();
-  Text joined = newText(total);
+  Text joined = newText(total, onFailure);
+  if (joined.isAbsent()) return joined;
   char* out = joined.writableBytes();
   for (const Text* part : parts) {
     if (part->length() == 0) continue;
@@ -216,10 +237,11 @@ Text joinParts(std::initializer_list<const Text*> parts) {
 std::int32_t textLength(const Text& text) { return text.length(); }
 
 Text midText(const Text& text, std::int32_t start, std::int32_t length) {
-  const Offset n = text.length();
-  if (start < 1 || start > n || length <= 0) return Text();
-  const Offset take = std::min<Offset>(length, n - start + 1);
-  return copyBytes(bytesOf(text) + (start - 1), take);
+  return piece(text, start, length, OutOfMemory::Report);
+}
+
+Text tryMidText(const Text& text, std::int32_t start, std::int32_t length) {
+  return piece(text, start, length, OutOfMemory::GiveAbsent);
 }
 
 std::int32_t findText(const Text& text, const Text& searchText, std::int32_t start,
@@ -280,10 +302,16 @@ Text bytesToText(const ByteSet& bytes) {
   return Text::copyOf(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+Text bytesToText(ByteSet&& bytes) noexcept { return Text::takeOver(std::move(bytes)); }
+
 Text concatText(const Text& first) { return joinParts({&first}); }
 
 Text concatText(const Text& first, const Text& second) { return joinParts({&first, &second}); }
 
 Text concatText(const Text& first, const Text& second, const Text& third) {
   return joinParts({&first, &second, &third});
+}
+
+Text tryConcatText(const Text& first, const Text& second, const Text& third) {
+  return joinParts({&first, &second, &third}, OutOfMemory::GiveAbsent);
 }
