@@ -19,6 +19,14 @@ bool isExtractFailure(const Text& extracted) {
   return extracted.bytes() == kExtractFailedText;
 }
 
+// Raw line breaks and other control bytes would forge lines in the message.
+bool holdsControlByte(const Text& address) {
+  for (char byte : address.view()) {
+    if (static_cast<unsigned char>(byte) < 0x20) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Text cutAtStringEnd(const Text& raw) {
@@ -43,7 +51,7 @@ AnswerOutcome settleAnswer(Text& result) {
   // Each step gives the failure text or the absent text when its memory
   // cannot be had; a non-empty address never decodes to nothing.
   if (!isExtractFailure(result) && result.length() > 0) result = decodeJsonEscapes(result);
-  if (isExtractFailure(result) || result.length() == 0) {
+  if (isExtractFailure(result) || result.length() == 0 || holdsControlByte(result)) {
     result = Text(kExtractFailedText);
     return AnswerOutcome::NoAddress;
   }

@@ -14,9 +14,9 @@ enum class AnswerOutcome {
 // Settles `result`, which holds the answer text on entry, the way the
 // lookup's global does: the answer stays for SoundMissing; NoAddress leaves
 // "获取失败"; Address leaves the address with its escapes decoded
-// (json_string.h). An address that is empty, or that could not be made for
-// lack of memory, is no address: whatever the answer's size, this never
-// ends the program.
+// (json_string.h). An address that is empty, that holds a byte below 0x20,
+// or that could not be made for lack of memory is no address: whatever the
+// answer's size, this never ends the program.
 // Each new value is computed from the old one before the old is released.
 AnswerOutcome settleAnswer(Text& result);
 
