@@ -1,13 +1,13 @@
 // Differential fuzz target: findText, replaceSubtext, extractBetween,
-// decodeJsonEscapes and shareAddressSoundId against a plain model that
-// follows their rules step by step, one byte at a time, with no shortcuts.
-// Any difference aborts with both answers.
+// decodeJsonEscapes, cutAtStringEnd, settleAnswer and shareAddressSoundId
+// against a plain model that follows their rules step by step, one byte at
+// a time, with no shortcuts. Any difference aborts with both answers.
 //
 // Input: one byte of flags, two bytes of a signed start position, then up to
 // three texts separated by NUL bytes (a text ends at its first NUL anyway):
-// the text searched (or decoded, or typed), the search text (or left marker,
-// or web host) and the replacement (or right marker). Texts are heap copies
-// owned by this function.
+// the text searched (or decoded, cut, settled as an answer, or typed), the
+// search text (or left marker, or web host) and the replacement (or right
+// marker). Texts are heap copies owned by this function.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup/answer_outcome.h"
 #include "lookup/extract_between.h"
 #include "lookup/json_string.h"
 #include "lookup/share_address.h"
@@ -190,6 +191,43 @@ std::string modelDecode(const std::string& raw) {
   return result;
 }
 
+// Up to the first quote that no backslash escapes; a backslash takes the
+// character after it along.
+std::string modelCut(const std::string& raw) {
+  std::size_t p = 0;
+  while (p < raw.size() && raw[p] != '"') {
+    if (raw[p] == '\\' && p + 1 < raw.size()) {
+      p += 1 + characterSize(raw, p + 1);
+    } else {
+      p += characterSize(raw, p);
+    }
+  }
+  return raw.substr(0, p);
+}
+
+struct Settled {
+  AnswerOutcome outcome;
+  std::string result;
+};
+
+// The outcome table: the answer stays when it says the sound does not
+// exist; otherwise the address between the markers, cut and decoded, unless
+// it is empty or holds a byte below 0x20.
+Settled modelSettle(const std::string& answer) {
+  if (modelFind(answer, "Sound not exist", 1, true) != -1) {
+    return {AnswerOutcome::SoundMissing, answer};
+  }
+  const Settled noAddress = {AnswerOutcome::NoAddress, kExtractFailedText};
+  const Extracted between = modelExtract(answer, ",\"source\":\"", "\",\"", 0);
+  if (!between.found) return noAddress;
+  const std::string address = modelDecode(modelCut(between.bytes));
+  if (address.empty()) return noAddress;
+  for (unsigned char byte : address) {
+    if (byte < 0x20) return noAddress;
+  }
+  return {AnswerOutcome::Address, address};
+}
+
 std::string lowered(std::string text) {
   for (char& c : text) c = static_cast<char>(folded(static_cast<unsigned char>(c)));
   return text;
@@ -289,6 +327,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expectedDecoded = modelDecode(text);
   if (decoded.view() != expectedDecoded) {
     differ("decodeJsonEscapes", std::string(decoded.view()), expectedDecoded);
+  }
+
+  Text cut = cutAtStringEnd(textValue);
+  std::string expectedCut = modelCut(text);
+  if (cut.view() != expectedCut) differ("cutAtStringEnd", std::string(cut.view()), expectedCut);
+
+  Text settled = textOf(text);
+  const AnswerOutcome outcome = settleAnswer(settled);
+  const Settled expectedSettled = modelSettle(text);
+  checkPosition("settleAnswer's outcome", static_cast<long long>(outcome),
+                static_cast<long long>(expectedSettled.outcome));
+  if (settled.view() != expectedSettled.result) {
+    differ("settleAnswer", std::string(settled.view()), expectedSettled.result);
   }
 
   if (couldBeHost(search)) {
