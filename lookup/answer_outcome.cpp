@@ -2,7 +2,7 @@
 // `result` or is released before returning.
 #include "lookup/answer_outcome.h"
 
-#include "lookup/character_step.h"
+#include "runtime/text/character_step.h"
 #include "lookup/extract_between.h"
 #include "lookup/json_string.h"
 #include "runtime/text/text_operations.h"
@@ -19,6 +19,14 @@ bool isExtractFailure(const Text& extracted) {
   return extracted.bytes() == kExtractFailedText;
 }
 
+// Raw line breaks and other control bytes would forge lines in the message.
+bool holdsControlByte(const Text& address) {
+  for (char byte : address.view()) {
+    if (static_cast<unsigned char>(byte) < 0x20) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 Text cutAtStringEnd(const Text& raw) {
@@ -26,24 +34,26 @@ Text cutAtStringEnd(const Text& raw) {
   const std::int32_t length = raw.length();
   std::int32_t at = 0;
   while (at < length) {
-    if (bytes[at] == '"') return midText(raw, 1, at);
+    if (bytes[at] == '"') return tryMidText(raw, 1, at);
     if (bytes[at] == '\\' && at + 1 < length) {
       at += 1 + characterLength(bytes, length, at + 1);  // the backslash and what it escapes
     } else {
       at += characterLength(bytes, length, at);
     }
   }
-  return midText(raw, 1, length);
+  return tryMidText(raw, 1, length);
 }
 
 AnswerOutcome settleAnswer(Text& result) {
   if (findText(result, kSoundMissingMarker, true) > -1) return AnswerOutcome::SoundMissing;
   result = extractBetween(result, kSourceStart, kSourceEnd, 0);
   if (!isExtractFailure(result)) result = cutAtStringEnd(result);
-  if (isExtractFailure(result) || result.length() == 0) {
+  // Each step gives the failure text or the absent text when its memory
+  // cannot be had; a non-empty address never decodes to nothing.
+  if (!isExtractFailure(result) && result.length() > 0) result = decodeJsonEscapes(result);
+  if (isExtractFailure(result) || result.length() == 0 || holdsControlByte(result)) {
     result = Text(kExtractFailedText);
     return AnswerOutcome::NoAddress;
   }
-  result = decodeJsonEscapes(result);
   return AnswerOutcome::Address;
 }

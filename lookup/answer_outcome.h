@@ -14,14 +14,17 @@ enum class AnswerOutcome {
 // Settles `result`, which holds the answer text on entry, the way the
 // lookup's global does: the answer stays for SoundMissing; NoAddress leaves
 // "获取失败"; Address leaves the address with its escapes decoded
-// (json_string.h).
+// (json_string.h). An address that is empty, that holds a byte below 0x20,
+// or that could not be made for lack of memory is no address: whatever the
+// answer's size, this never ends the program.
 // Each new value is computed from the old one before the old is released.
 AnswerOutcome settleAnswer(Text& result);
 
 // The address as the answer's string has it: the text up to its first
 // double quote that no backslash escapes (a backslash escapes the character
 // after it; the walk steps over double-byte characters whole). A new text,
-// or a copy of the whole when no such quote is in it.
+// or a copy of the whole when no such quote is in it; the absent text when
+// the memory for it cannot be had.
 Text cutAtStringEnd(const Text& raw);
 
 inline constexpr char kSoundMissingText[] = "歌曲不存在";

@@ -16,5 +16,9 @@ Text extractBetween(const Text& source, const Text& left, const Text& right, std
   const std::int32_t afterLeft = leftAt + textLength(left);
   const std::int32_t rightAt = findText(source, right, afterLeft, kIgnoreCase);
   if (rightAt == -1) return Text(kExtractFailedText);
-  return midText(source, afterLeft, rightAt - afterLeft);
+  const std::int32_t length = rightAt - afterLeft;
+  Text between = tryMidText(source, afterLeft, length);
+  // An answer of any size must not end the program: no memory, no address.
+  if (length > 0 && between.isAbsent()) return Text(kExtractFailedText);
+  return between;
 }

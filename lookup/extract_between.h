@@ -8,7 +8,8 @@
 
 // The bytes strictly between the first `left` at or after `start` (below 1
 // counts as 1) and the first `right` after it, both found ignoring the case
-// of A-Z; the literal "获取失败" when either marker is missing.
+// of A-Z; the literal "获取失败" when either marker is missing, or when the
+// memory for the bytes between them cannot be had.
 Text extractBetween(const Text& source, const Text& left, const Text& right, std::int32_t start);
 
 inline constexpr char kExtractFailedText[] = "获取失败";

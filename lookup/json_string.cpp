@@ -2,12 +2,10 @@
 // the result's bytes, once to write them into a text of exactly that size.
 #include "lookup/json_string.h"
 
-#include <cstddef>
 #include <cstdint>
 #include <limits>
 
-#include "lookup/character_step.h"
-#include "runtime/base/heap.h"
+#include "runtime/text/character_step.h"
 
 namespace {
 
@@ -151,11 +149,10 @@ Text decodeJsonEscapes(const Text& raw) {
   const std::int32_t length = raw.length();
   ByteCount count;
   decodeInto(bytes, length, count);
-  if (count.total() > std::numeric_limits<std::int32_t>::max() - 1) {
-    // More than a text can count, reported like any allocation that fails.
-    reportOutOfMemory(static_cast<std::size_t>(count.total()) + 1);
-  }
-  Text decoded = Text::withLength(static_cast<std::int32_t>(count.total()));
+  // More than a text can count is treated like any allocation that fails.
+  if (count.total() > std::numeric_limits<std::int32_t>::max() - 1) return Text();
+  Text decoded = Text::tryWithLength(static_cast<std::int32_t>(count.total()));
+  if (decoded.isAbsent()) return decoded;
   ByteWriter writer(decoded.writableBytes());
   decodeInto(bytes, length, writer);
   return decoded;

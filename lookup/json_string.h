@@ -11,5 +11,6 @@
 // UTF-8 bytes as upper-case %XX escapes; "\b", "\f", "\n", "\r" and "\t" give
 // %08, %0C, %0A, %0D and %09. Any other backslash stays with the character
 // after it, and every other byte stays as it is. A new text, obtained once
-// at its final size.
+// at its final size; the absent text when that memory cannot be had (only
+// the empty raw text decodes to nothing).
 Text decodeJsonEscapes(const Text& raw);

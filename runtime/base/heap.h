@@ -11,7 +11,7 @@ void* heapAllocate(std::size_t bytes);
 
 // Like heapAllocate, but gives null instead of ending the program. For the
 // few callers that can go on without the memory (a growing download stops
-// growing).
+// growing; a text made from an answer gives way to the failure message).
 void* heapTryAllocate(std::size_t bytes);
 
 // Resizes a block from heapAllocate or heapTryAllocate, keeping its bytes.

@@ -7,28 +7,68 @@
 
 #include "runtime/base/heap.h"
 
+namespace {
+// A text's length is a 32-bit count, and its block holds one byte more.
+constexpr std::size_t kLongestText = std::numeric_limits<std::int32_t>::max() - 1;
+}  // namespace
+
 Text Text::copyOf(const char* bytes, std::size_t length) {
   if (bytes == nullptr) return Text();
   const void* nul = std::memchr(bytes, '\0', length);
   if (nul != nullptr) length = static_cast<std::size_t>(static_cast<const char*>(nul) - bytes);
   if (length == 0) return Text();
-  if (length > static_cast<std::size_t>(std::numeric_limits<std::int32_t>::max() - 1)) {
-    // A text's length is a 32-bit count; no heap holds a longer one anyway.
-    reportOutOfMemory(length + 1);
-  }
+  // No heap holds a longer text anyway.
+  if (length > kLongestText) reportOutOfMemory(length + 1);
   Text text = withLength(static_cast<std::int32_t>(length));
   std::memcpy(text.writableBytes(), bytes, length);
   return text;
 }
 
 Text Text::withLength(std::int32_t length) {
+  Text text = tryWithLength(length);
+  if (length > 0 && text.isAbsent()) reportOutOfMemory(static_cast<std::size_t>(length) + 1);
+  return text;
+}
+
+Text Text::tryWithLength(std::int32_t length) noexcept {
   Text text;
   if (length <= 0) return text;
-  std::size_t size = static_cast<std::size_t>(length) + 1;
-  char* block = static_cast<char*>(heapAllocate(size));
+  char* block = static_cast<char*>(heapTryAllocate(static_cast<std::size_t>(length) + 1));
+  if (block == nullptr) return text;
   block[length] = '\0';
   text.bytes_ = block;
   text.length_ = length;
+  text.owned_ = true;
+  return text;
+}
+
+Text Text::takeOver(ByteSet&& bytes) noexcept {
+  const std::size_t size = bytes.size();
+  char* block = reinterpret_cast<char*>(bytes.giveUpBlock());
+  if (block == nullptr) return Text();
+  const void* nul = std::memchr(block, '\0', size);
+  const std::size_t length =
+      nul != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nul) - block) : size;
+  if (length == 0 || length > kLongestText) {
+    heapRelease(block);
+    return Text();
+  }
+  if (length + 1 != size) {
+    void* resized = heapTryResize(block, length + 1);
+    if (resized != nullptr) {
+      block = static_cast<char*>(resized);
+    } else if (nul == nullptr) {
+      // No room for the NUL in place: a copy, while its memory can be had.
+      Text copy = tryWithLength(static_cast<std::int32_t>(length));
+      if (!copy.isAbsent()) std::memcpy(copy.writableBytes(), block, length);
+      heapRelease(block);
+      return copy;
+    }
+  }
+  block[length] = '\0';
+  Text text;
+  text.bytes_ = block;
+  text.length_ = static_cast<std::int32_t>(length);
   text.owned_ = true;
   return text;
 }
@@ -73,6 +113,11 @@ ByteSet ByteSet::adopt(void* heapBlock, std::size_t size) noexcept {
   set.data_ = static_cast<unsigned char*>(heapBlock);
   set.size_ = size;
   return set;
+}
+
+unsigned char* ByteSet::giveUpBlock() noexcept {
+  size_ = 0;
+  return std::exchange(data_, nullptr);
 }
 
 ByteSet::ByteSet(ByteSet&& other) noexcept

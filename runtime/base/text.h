@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
+class ByteSet;
+
 // Bytes in the ANSI code page up to the first NUL: a borrowed literal, never
 // released, or an owned heap block, released once.
 class Text {
@@ -27,6 +29,17 @@ class Text {
   // writableBytes(); its terminating NUL is in place already. The caller
   // must write no NUL byte into it. A length of 0 gives the absent text.
   static Text withLength(std::int32_t length);
+
+  // Like withLength, but the absent text when the memory cannot be had,
+  // where withLength ends the program.
+  static Text tryWithLength(std::int32_t length) noexcept;
+
+  // The bytes before the set's first NUL, in the set's own block: trimmed
+  // to them when that works, or grown by one byte for the terminating NUL
+  // when the set holds none; copied only when it cannot grow. The absent
+  // text when no memory can be had, or the bytes are more than a text can
+  // count. Never ends the program; the set is left absent.
+  static Text takeOver(ByteSet&& bytes) noexcept;
 
   Text(Text&& other) noexcept;
   Text& operator=(Text&& other) noexcept;
@@ -78,6 +91,10 @@ class ByteSet {
   ByteSet(const ByteSet&) = delete;
   ByteSet& operator=(const ByteSet&) = delete;
   ~ByteSet();
+
+  // Hands the block to the caller, who releases it with heapRelease, and
+  // leaves the set absent.
+  unsigned char* giveUpBlock() noexcept;
 
   const unsigned char* data() const noexcept { return data_; }
   std::size_t size() const noexcept { return size_; }

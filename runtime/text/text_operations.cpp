@@ -1,10 +1,10 @@
 // The operations on Text: see text_operations.h.
 //
-// The searches walk character by character: a byte of 0x80 or above begins a
-// two-byte character. Rather than stepping every byte, they find candidates
-// quickly (memchr on the first byte, or a skip over pairs of bytes) and only
-// then ask whether a candidate is where a character begins. That is answered
-// from the nearest byte below 0x80 to its left, and no byte is looked at
+// The searches walk character by character (character_step.h). Rather than
+// stepping every byte, they find candidates quickly (memchr on the first
+// byte, or a skip over pairs of bytes) and only then ask whether a candidate
+// is where a character begins. That is answered from the nearest byte to its
+// left that can only end or only begin a character, and no byte is looked at
 // twice for it, so the walk adds no more than one pass over the text.
 #include "runtime/text/text_operations.h"
 
@@ -12,15 +12,16 @@
 #include <cstring>
 #include <initializer_list>
 #include <limits>
+#include <utility>
 
 #include "runtime/base/heap.h"
+#include "runtime/text/character_step.h"
 
 namespace {
 
 // 0-based byte offsets, wide enough that no sum of two lengths overflows.
 using Offset = std::int64_t;
 
-constexpr unsigned char kFirstLeadByte = 0x80;
 constexpr Offset kLongestText = std::numeric_limits<std::int32_t>::max() - 1;
 
 const unsigned char* bytesOf(const Text& text) {
@@ -36,12 +37,19 @@ class CharacterStarts {
       : bytes_(bytes), known_(walkStart) {}
 
   bool isStart(Offset offset) {
-    // A byte below 0x80 ends a character wherever it stands (alone, or as the
-    // second byte of a pair), so the byte after it begins one; from there the
-    // bytes of 0x80 and above pair up.
+    // Only a byte that is both a lead and a trail byte can be either half of
+    // a pair. Left of a run of them, a byte that is no lead byte ends a
+    // character (alone, or as a second byte), so the run begins one; a lead
+    // byte that is no trail byte begins one itself. From there the run's
+    // bytes pair up, and `offset` is the second byte of a pair only when it
+    // stands at an odd distance and can be a trail byte.
     Offset runStart = offset;
-    while (runStart > known_ && bytes_[runStart - 1] >= kFirstLeadByte) --runStart;
-    bool start = (offset - runStart) % 2 == 0;
+    while (runStart > known_ && isLeadByte(bytes_[runStart - 1]) &&
+           isTrailByte(bytes_[runStart - 1])) {
+      --runStart;
+    }
+    if (runStart > known_ && isLeadByte(bytes_[runStart - 1])) --runStart;
+    bool start = (offset - runStart) % 2 == 0 || !isTrailByte(bytes_[offset]);
     // When `offset` is a second byte, the byte after it begins a character.
     known_ = start ? offset : offset + 1;
     return start;
@@ -176,25 +184,45 @@ class Matcher {
   Offset moveAfterCompare_ = 1;
 };
 
+// What an operation does when the memory for its result cannot be had.
+enum class OutOfMemory {
+  Report,      // the fatal report, as the operations are defined
+  GiveAbsent,  // the absent text, for the try-variants
+};
+
 // An owned text of `length` bytes to fill; a length beyond what a Text can
-// count is reported like any other allocation that cannot be served.
-Text newText(Offset length) {
-  if (length > kLongestText) reportOutOfMemory(static_cast<std::size_t>(length) + 1);
-  return Text::withLength(static_cast<std::int32_t>(length));
+// count is treated like any other allocation that cannot be served.
+Text newText(Offset length, OutOfMemory onFailure = OutOfMemory::Report) {
+  Text text =
+      length > kLongestText ? Text() : Text::tryWithLength(static_cast<std::int32_t>(length));
+  if (length > 0 && text.isAbsent() && onFailure == OutOfMemory::Report) {
+    reportOutOfMemory(static_cast<std::size_t>(length) + 1);
+  }
+  return text;
 }
 
-Text copyBytes(const unsigned char* bytes, Offset length) {
-  Text copy = newText(length);
-  if (length > 0) std::memcpy(copy.writableBytes(), bytes, static_cast<std::size_t>(length));
+Text copyBytes(const unsigned char* bytes, Offset length,
+               OutOfMemory onFailure = OutOfMemory::Report) {
+  Text copy = newText(length, onFailure);
+  if (!copy.isAbsent()) std::memcpy(copy.writableBytes(), bytes, static_cast<std::size_t>(length));
   return copy;
+}
+
+Text piece(const Text& text, std::int32_t start, std::int32_t length, OutOfMemory onFailure) {
+  const Offset n = text.length();
+  if (start < 1 || start > n || length <= 0) return Text();
+  const Offset take = std::min<Offset>(length, n - start + 1);
+  return copyBytes(bytesOf(text) + (start - 1), take, onFailure);
 }
 
 // The parts one after the other, in one block obtained before any byte is
 // copied.
-Text joinParts(std::initializer_list<const Text*> parts) {
+Text joinParts(std::initializer_list<const Text*> parts,
+               OutOfMemory onFailure = OutOfMemory::Report) {
   Offset total = 0;
   for (const Text* part : parts) total += part->length();
-  Text joined = newText(total);
+  Text joined = newText(total, onFailure);
+  if (joined.isAbsent()) return joined;
   char* out = joined.writableBytes();
   for (const Text* part : parts) {
     if (part->length() == 0) continue;
@@ -209,10 +237,11 @@ Text joinParts(std::initializer_list<const Text*> parts) {
 std::int32_t textLength(const Text& text) { return text.length(); }
 
 Text midText(const Text& text, std::int32_t start, std::int32_t length) {
-  const Offset n = text.length();
-  if (start < 1 || start > n || length <= 0) return Text();
-  const Offset take = std::min<Offset>(length, n - start + 1);
-  return copyBytes(bytesOf(text) + (start - 1), take);
+  return piece(text, start, length, OutOfMemory::Report);
+}
+
+Text tryMidText(const Text& text, std::int32_t start, std::int32_t length) {
+  return piece(text, start, length, OutOfMemory::GiveAbsent);
 }
 
 std::int32_t findText(const Text& text, const Text& searchText, std::int32_t start,
@@ -273,10 +302,16 @@ Text bytesToText(const ByteSet& bytes) {
   return Text::copyOf(reinterpret_cast<const char*>(bytes.data()), bytes.size());
 }
 
+Text bytesToText(ByteSet&& bytes) noexcept { return Text::takeOver(std::move(bytes)); }
+
 Text concatText(const Text& first) { return joinParts({&first}); }
 
 Text concatText(const Text& first, const Text& second) { return joinParts({&first, &second}); }
 
 Text concatText(const Text& first, const Text& second, const Text& third) {
   return joinParts({&first, &second, &third});
+}
+
+Text tryConcatText(const Text& first, const Text& second, const Text& third) {
+  return joinParts({&first, &second, &third}, OutOfMemory::GiveAbsent);
 }

@@ -1,13 +1,13 @@
 // Differential fuzz target: findText, replaceSubtext, extractBetween,
-// decodeJsonEscapes and shareAddressSoundId against a plain model that
-// follows their rules step by step, one byte at a time, with no shortcuts.
-// Any difference aborts with both answers.
+// decodeJsonEscapes, cutAtStringEnd, settleAnswer and shareAddressSoundId
+// against a plain model that follows their rules step by step, one byte at
+// a time, with no shortcuts. Any difference aborts with both answers.
 //
 // Input: one byte of flags, two bytes of a signed start position, then up to
 // three texts separated by NUL bytes (a text ends at its first NUL anyway):
-// the text searched (or decoded, or typed), the search text (or left marker,
-// or web host) and the replacement (or right marker). Texts are heap copies
-// owned by this function.
+// the text searched (or decoded, cut, settled as an answer, or typed), the
+// search text (or left marker, or web host) and the replacement (or right
+// marker). Texts are heap copies owned by this function.
 #include <cctype>
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "lookup/answer_outcome.h"
 #include "lookup/extract_between.h"
 #include "lookup/json_string.h"
 #include "lookup/share_address.h"
@@ -24,6 +25,18 @@
 namespace {
 
 bool isLead(unsigned char byte) { return byte >= 0x80; }
+
+bool isTrail(unsigned char byte) {
+  return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+}
+
+// 1 or 2: a lead byte takes the next byte along only when that can be a
+// trail byte.
+std::size_t characterSize(const std::string& text, std::size_t at) {
+  const bool pair = isLead(static_cast<unsigned char>(text[at])) && at + 1 < text.size() &&
+                    isTrail(static_cast<unsigned char>(text[at + 1]));
+  return pair ? 2 : 1;
+}
 
 unsigned char folded(unsigned char byte) {
   return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + 32) : byte;
@@ -51,17 +64,11 @@ long long modelFind(const std::string& text, const std::string& search, long lon
   long long p = start;
   while (n - p + 1 >= m) {
     if (sameBytes(text, static_cast<std::size_t>(p - 1), search, ignoreCase)) return p;
-    if (isLead(static_cast<unsigned char>(text[static_cast<std::size_t>(p - 1)]))) {
-      if (p == n) return -1;
-      p += 2;
-    } else {
-      p += 1;
-    }
+    p += static_cast<long long>(characterSize(text, static_cast<std::size_t>(p - 1)));
   }
   return -1;
 }
 
-// A lead byte with no byte after it is appended alone.
 std::string modelReplace(const std::string& text, const std::string& search,
                          const std::string& replacement, bool matchCase) {
   if (text.empty() || search.empty()) return text;
@@ -72,10 +79,8 @@ std::string modelReplace(const std::string& text, const std::string& search,
       result += replacement;
       p += search.size();
     } else {
-      std::size_t step = isLead(static_cast<unsigned char>(text[p])) ? 2 : 1;
-      if (p + step > text.size()) step = text.size() - p;
-      result.append(text, p, step);
-      p += step;
+      result.append(text, p, characterSize(text, p));
+      p += characterSize(text, p);
     }
   }
   result.append(text, p, std::string::npos);
@@ -140,15 +145,12 @@ std::string percentEscapedUtf8(unsigned codePoint) {
 
 // A backslash with no escape that is decoded keeps the character after it.
 std::string modelDecode(const std::string& raw) {
-  auto characterSize = [&](std::size_t at) -> std::size_t {
-    return isLead(static_cast<unsigned char>(raw[at])) && at + 1 < raw.size() ? 2 : 1;
-  };
   std::string result;
   std::size_t p = 0;
   while (p < raw.size()) {
     if (raw[p] != '\\' || p + 1 == raw.size()) {
-      result.append(raw, p, characterSize(p));
-      p += characterSize(p);
+      result.append(raw, p, characterSize(raw, p));
+      p += characterSize(raw, p);
       continue;
     }
     const char escaped = raw[p + 1];
@@ -183,10 +185,47 @@ std::string modelDecode(const std::string& raw) {
         continue;
       }
     }
-    result.append(raw, p, 1 + characterSize(p + 1));
-    p += 1 + characterSize(p + 1);
+    result.append(raw, p, 1 + characterSize(raw, p + 1));
+    p += 1 + characterSize(raw, p + 1);
   }
   return result;
+}
+
+// Up to the first quote that no backslash escapes; a backslash takes the
+// character after it along.
+std::string modelCut(const std::string& raw) {
+  std::size_t p = 0;
+  while (p < raw.size() && raw[p] != '"') {
+    if (raw[p] == '\\' && p + 1 < raw.size()) {
+      p += 1 + characterSize(raw, p + 1);
+    } else {
+      p += characterSize(raw, p);
+    }
+  }
+  return raw.substr(0, p);
+}
+
+struct Settled {
+  AnswerOutcome outcome;
+  std::string result;
+};
+
+// The outcome table: the answer stays when it says the sound does not
+// exist; otherwise the address between the markers, cut and decoded, unless
+// it is empty or holds a byte below 0x20.
+Settled modelSettle(const std::string& answer) {
+  if (modelFind(answer, "Sound not exist", 1, true) != -1) {
+    return {AnswerOutcome::SoundMissing, answer};
+  }
+  const Settled noAddress = {AnswerOutcome::NoAddress, kExtractFailedText};
+  const Extracted between = modelExtract(answer, ",\"source\":\"", "\",\"", 0);
+  if (!between.found) return noAddress;
+  const std::string address = modelDecode(modelCut(between.bytes));
+  if (address.empty()) return noAddress;
+  for (unsigned char byte : address) {
+    if (byte < 0x20) return noAddress;
+  }
+  return {AnswerOutcome::Address, address};
 }
 
 std::string lowered(std::string text) {
@@ -288,6 +327,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expectedDecoded = modelDecode(text);
   if (decoded.view() != expectedDecoded) {
     differ("decodeJsonEscapes", std::string(decoded.view()), expectedDecoded);
+  }
+
+  Text cut = cutAtStringEnd(textValue);
+  std::string expectedCut = modelCut(text);
+  if (cut.view() != expectedCut) differ("cutAtStringEnd", std::string(cut.view()), expectedCut);
+
+  Text settled = textOf(text);
+  const AnswerOutcome outcome = settleAnswer(settled);
+  const Settled expectedSettled = modelSettle(text);
+  checkPosition("settleAnswer's outcome", static_cast<long long>(outcome),
+                static_cast<long long>(expectedSettled.outcome));
+  if (settled.view() != expectedSettled.result) {
+    differ("settleAnswer", std::string(settled.view()), expectedSettled.result);
   }
 
   if (couldBeHost(search)) {

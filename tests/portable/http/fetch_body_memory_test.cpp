@@ -38,9 +38,12 @@ TEST(FetchBodyGrowthTest, ManySmallChunksTakeFewResizes) {
 
 TEST(FetchBodyOutOfMemoryTest, HugeAnnouncedLengthFallsBackToGrowing) {
   // A false, huge announcement must not decide the body's fate: when its
-  // length cannot be had, memory is taken as bytes arrive.
+  // length cannot be had, memory is taken as bytes arrive. The length is
+  // one that is taken on trust, so the one-step request is made and refused.
+  constexpr std::size_t kAnnounced = FetchBody::kMostTrusted / 2;
+  static_assert(kAnnounced > kFailingHeapLargestBlock, "the heap must refuse the announced length");
   FetchBody body;
-  body.expect(std::size_t{1} << 30);
+  body.expect(kAnnounced);
   ASSERT_TRUE(body.append("abc", 3));
   EXPECT_EQ(bytesOf(body.toByteSet()), "abc");
 }

@@ -75,6 +75,29 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"TrailByte5CBeforeQuoteEndsTheString",
                    "{\"id\":1,\"source\":\"a" TRAIL_5C "\"},\"c\":\"d\",\"e\":\"f\"}",
                    AnswerOutcome::Address, "a" TRAIL_5C},
+        AnswerCase{"Utf8AddressEndsAtItsQuote",
+                   "{\"id\":1,\"source\":\"http:\\/\\/x\\/\xE5\xA4\x9C\",\"size\":\"4096\"}",
+                   AnswerOutcome::Address, "http://x/\xE5\xA4\x9C"},
+        // Raw control bytes would forge lines in the message: no address.
+        AnswerCase{"RawLineBreakInTheAddress",
+                   "{\"id\":1,\"source\":\"http:\\/\\/x\\/a\r\nb.mp3\",\"a\":\"b\"}",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"RawTabInTheAddress", "{\"id\":1,\"source\":\"a\tb\",\"c\":\"d\"}",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"RawByte01InTheAddress",
+                   "{\"id\":1,\"source\":\"\x01"
+                   "ab\",\"c\":\"d\"}",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"RawByte1FAfterALeadByte", "{\"id\":1,\"source\":\"a\xB0\x1F\",\"c\":\"d\"}",
+                   AnswerOutcome::NoAddress, "获取失败"},
+        AnswerCase{"SpaceIsKept", "{\"id\":1,\"source\":\"a b\",\"c\":\"d\"}",
+                   AnswerOutcome::Address, "a b"},
+        AnswerCase{"EscapedLineBreakIsPercentEscaped",
+                   R"({"id":1,"source":"a\r\nb\u000a","c":"d"})", AnswerOutcome::Address,
+                   "a%0D%0Ab%0A"},
+        AnswerCase{"ControlByteAfterTheStringEndIsCutOff",
+                   "{\"id\":1,\"source\":\"ab\"\r\n,\"c\":\"d\",\"e\":\"f\"}",
+                   AnswerOutcome::Address, "ab"},
         AnswerCase{"ValueReadingLikeTheFailureTextIsAnAddress",
                    R"({"id":1,"source":"获取失败","a":"b"})", AnswerOutcome::Address, "获取失败"},
         AnswerCase{"EmptyAnswer", "", AnswerOutcome::NoAddress, "获取失败"},
@@ -107,6 +130,10 @@ TEST(CutAtStringEndTest, EndsAtTheFirstUnescapedQuote) {
       {"a\x81", "a\x81"},
       // 0x80 leads a pair: the backslash is its second byte and escapes nothing.
       {"a\x80\\\"b", "a\x80\\"},
+      // A quote is no trail byte: a lead byte before it stands alone.
+      {"a\x9C\"b", "a\x9C"},
+      {"a\\\x9C\"b", "a\\\x9C"},
+      {"\xE5\xA4\x9C\"", "\xE5\xA4\x9C"},
   };
   for (const auto& c : cases) {
     Text raw = Text::copyOf(c.raw.data(), c.raw.size());

@@ -59,6 +59,7 @@ const ExtractCase kExtractCases[] = {
     {"MarkersIgnoreCase", "<A>x</A>", "<a>", "</a>", 1, "x"},
     {"MarkerNotOnSecondByte", "\xB0[x]", "[", "]", 1, nullptr},
     {"MarkerAfterPair", "\xB0\xB0[x]", "[", "]", 1, "x"},
+    {"MarkerAfterLeadByteWithoutTrail", "\"x\x9C\"", "\"", "\"", 1, "x\x9C"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ExtractBetweenTest, testing::ValuesIn(kExtractCases), RowName());

@@ -113,6 +113,29 @@ const FindCase kFindCases[] = {
     {"LongSearchAfterLeadByte", "\xB0Sound not exist", "Sound not exist", 1, true, -1},
     {"LongSearchAfterPair", "\xB0\xB0Sound not exist", "Sound not exist", 1, true, 3},
     {"LeadByteAsLastByteFound", "a\xB0", "\xB0", 1, false, 2},
+    // A lead byte pairs only with a byte that can be a trail byte: 0x40 to
+    // 0x7E and 0x80 to 0xFE.
+    {"QuoteAfterLeadByteFound", "a\x9C\",\"", "\",\"", 1, false, 3},
+    {"LongSearchAfterLeadAndQuote", "\xB0\"Sound not exist", "\"sound not exist", 1, true, 2},
+    {"DelAfterLeadByteFound", "\xB0\x7F", "\x7F", 1, false, 2},
+    {"QuestionMarkAfterLeadByteFound", "\xB0?", "?", 1, false, 2},
+    {"FirstTrailByte0x40NotFound", "\xB0@", "@", 1, false, -1},
+    {"TrailByte0x7ENotFound", "\xB0~", "~", 1, false, -1},
+    {"TrailByte0x80NotFound", "\xB0\x80", "\x80", 1, false, -1},
+    {"TrailByte0xFENotFound", "\xB0\xFE", "\xFE", 1, false, -1},
+    {"ByteOf0xFFAfterLeadByteFound", "\xB0\xFF", "\xFF", 1, false, 2},
+    {"ByteOf0xFFLeadsAPair", "\xFF\xB0", "\xB0", 1, false, -1},
+    {"ByteOf0xFFBreaksARun", "\xB0\xFF\xB0\xB0", "\xFF\xB0", 1, false, 2},
+    {"ByteOf0xFFLeadsAPairAfterALoneLeadByte",
+     "\xB0\xFF\xB0"
+     "a",
+     "\xB0"
+     "a",
+     1, false, -1},
+    {"LongSearchAfterAPairLedBy0xFF", "\xB0\xFF\xB0\xB1\xB2\xB3\xB4", "\xB1\xB2\xB3\xB4", 1, false,
+     4},
+    {"LongSearchNotFromSecondByteOfAPairLedBy0xFF", "\xB0\xFF\xB0\xB1\xB2\xB3\xB4",
+     "\xB0\xB1\xB2\xB3", 1, false, -1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, FindTextTest, testing::ValuesIn(kFindCases), RowName());

@@ -6,6 +6,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "lookup/extract_between.h"
 #include "runtime/text/text_operations.h"
@@ -28,6 +29,7 @@ TEST_P(BytesToTextTest, KeepsBytesBeforeFirstNul) {
   const BytesCase& c = GetParam();
   ByteSet set = ByteSet::copyOf(c.bytes.data(), c.bytes.size());
   EXPECT_EQ(bytesOf(bytesToText(set)), c.expected);
+  EXPECT_EQ(bytesOf(bytesToText(std::move(set))), c.expected) << "taking the set over";
 }
 
 const BytesCase kBytesCases[] = {
@@ -38,7 +40,10 @@ const BytesCase kBytesCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BytesToTextTest, testing::ValuesIn(kBytesCases), RowName());
 
-TEST(BytesToTextTest, AbsentSetGivesEmptyText) { EXPECT_EQ(bytesOf(bytesToText(ByteSet())), ""); }
+TEST(BytesToTextTest, AbsentSetGivesEmptyText) {
+  EXPECT_EQ(bytesOf(bytesToText(static_cast<const ByteSet&>(ByteSet()))), "");
+  EXPECT_EQ(bytesOf(bytesToText(ByteSet())), "");
+}
 
 TEST(ConcatTextTest, JoinsPartsInOrderWithNothingBetween) {
   EXPECT_EQ(bytesOf(concatText("abc")), "abc");

@@ -4,7 +4,6 @@
 // the large arguments are borrowed arrays, so only the result is refused.
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -17,15 +16,6 @@
 namespace {
 
 constexpr std::size_t kBigLength = kFailingHeapLargestBlock;
-
-// A text of kBigLength letters 'a', in a block the failing heap never sees.
-struct BigText {
-  BigText() {
-    std::memset(bytes, 'a', kBigLength);
-    bytes[kBigLength] = '\0';
-  }
-  char bytes[kBigLength + 1];
-};
 
 struct OutOfMemoryCase {
   const char* name;
@@ -40,8 +30,8 @@ class OutOfMemoryTest : public testing::TestWithParam<OutOfMemoryCase> {};
 
 TEST_P(OutOfMemoryTest, ReportsBytesAskedForAndExits) {
   const OutOfMemoryCase& c = GetParam();
-  auto block = std::make_unique<BigText>();
-  Text big(block->bytes);
+  auto block = std::make_unique<BorrowedBytes<kBigLength>>(std::string(kBigLength, 'a'));
+  Text big = block->text();
   std::string report = "分配 " + std::to_string(c.resultLength + 1) + " 字节内存失败!";
   EXPECT_EXIT(c.operation(big), testing::ExitedWithCode(255), report);
 }

@@ -16,6 +16,21 @@ inline Text textOf(const char* bytes) {
   return bytes == nullptr ? Text() : Text::copyOf(bytes, std::strlen(bytes));
 }
 
+// Up to N bytes that a Text borrows, in storage that the runtime's heap
+// never sees: over a failing heap only what is made from them is refused.
+// Large: make it with std::make_unique.
+template <std::size_t N>
+struct BorrowedBytes {
+  explicit BorrowedBytes(const std::string& from) {
+    const std::size_t length = from.size() < N ? from.size() : N;
+    std::memcpy(bytes, from.data(), length);
+    bytes[length] = '\0';
+  }
+  Text text() const { return Text(bytes); }
+
+  char bytes[N + 1];
+};
+
 inline std::string bytesOf(const Text& text) { return std::string(text.view()); }
 
 // Names each case of a parameterised test after the `name` of its row.
