@@ -3,6 +3,8 @@
 // after it, on the user-interface thread. Every value made here is released
 // as soon as the next one has been made from it; only resultText outlives
 // the lookup.
+#include <utility>
+
 #include "app/application.h"
 #include "app/main_window.h"
 #include "lookup/answer_outcome.h"
@@ -27,25 +29,42 @@ Text soundIdText() {
   return Text::copyOf(soundId.data(), soundId.size());
 }
 
+// The failure message, for whatever the answer could not be made into.
+void showNoAddress() {
+  resultText = Text(kExtractFailedText);
+  showMessage(concatText(kAddressLabel, resultText), 0);
+}
+
+// The message is made before the clipboard is touched, so that running out
+// of memory for it leaves the clipboard as it was.
+void showAddress() {
+  Text copiedMessage = tryConcatText(kAddressLabel, resultText, kCopiedSentence);
+  if (copiedMessage.isAbsent()) return showNoAddress();
+  if (setClipboardText(resultText)) {
+    showMessage(copiedMessage, 0);
+    return;
+  }
+  copiedMessage = Text();
+  Text failedMessage = tryConcatText(kAddressLabel, resultText, kCopyFailedSentence);
+  if (failedMessage.isAbsent()) return showNoAddress();
+  showMessage(failedMessage, 0);
+}
+
+// Everything made from the answer is made without the fatal report: an
+// answer too large for the memory left ends in the failure message.
 void onAnswerFetched(ByteSet body) {
-  resultText = bytesToText(body);
-  body = ByteSet();
+  resultText = bytesToText(std::move(body));
 
   switch (settleAnswer(resultText)) {
     case AnswerOutcome::SoundMissing:
       showMessage(kSoundMissingText, 0);
       return;
     case AnswerOutcome::NoAddress:
-      // Nothing to copy: the clipboard keeps what the user had on it.
-      showMessage(concatText(kAddressLabel, resultText), 0);
+      showNoAddress();  // nothing to copy: the clipboard keeps what the user had on it
       return;
-    case AnswerOutcome::Address: {
-      bool copied = setClipboardText(resultText);
-      showMessage(concatText(kAddressLabel, resultText,
-                             copied ? Text(kCopiedSentence) : Text(kCopyFailedSentence)),
-                  0);
+    case AnswerOutcome::Address:
+      showAddress();
       return;
-    }
   }
 }
 
@@ -56,7 +75,6 @@ void onDownloadClicked() {
   // A text that cannot fit the request is not read, let alone sent.
   if (songIdLength() > kLongestRequestPath ||
       !startBackgroundFetch(concatText(kInfoAddressPrefix, soundIdText()), onAnswerFetched)) {
-    resultText = Text(kExtractFailedText);
-    showMessage(concatText(kAddressLabel, resultText), 0);
+    showNoAddress();
   }
 }
