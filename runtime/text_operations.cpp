@@ -206,6 +206,48 @@ Text joinParts(std::initializer_list<const Text*> parts) {
   return joined;
 }
 
+// replaceSubtext's walk, writing as it goes into room for the result at its
+// longest along the way. A match ends where the next walk begins: the
+// replacement is never searched, and matches never overlap.
+class Rewrite {
+ public:
+  Rewrite(const Matcher& matcher, const unsigned char* source, Offset sourceLength,
+          const Text& replacement, unsigned char* out)
+      : matcher_(matcher),
+        source_(source),
+        n_(sourceLength),
+        with_(bytesOf(replacement)),
+        r_(replacement.length()),
+        out_(out) {}
+
+  // Writes the whole result and gives its length.
+  Offset run() {
+    const Offset m = matcher_.length();
+    for (Offset at = matcher_.find(source_, n_, copied_); at >= 0;
+         at = matcher_.find(source_, n_, copied_)) {
+      std::memcpy(out_ + written_, source_ + copied_, static_cast<std::size_t>(at - copied_));
+      written_ += at - copied_;
+      if (r_ > 0) std::memcpy(out_ + written_, with_, static_cast<std::size_t>(r_));
+      written_ += r_;
+      copied_ = at + m;
+    }
+    // What is left is fewer bytes than a match, or holds no match; a lead
+    // byte at the very end is copied alone, as no second byte follows it.
+    std::memcpy(out_ + written_, source_ + copied_, static_cast<std::size_t>(n_ - copied_));
+    return written_ + (n_ - copied_);
+  }
+
+ private:
+  const Matcher& matcher_;
+  const unsigned char* source_;
+  Offset n_;
+  const unsigned char* with_;
+  Offset r_;
+  unsigned char* out_;
+  Offset copied_ = 0;   // source bytes before this are in the output
+  Offset written_ = 0;  // output bytes so far
+};
+
 }  // namespace
 
 std::int32_t textLength(const Text& text) { return text.length(); }
@@ -241,33 +283,22 @@ Text replaceSubtext(const Text& text, const Text& searchText, const Text& replac
 
   const Matcher matcher(searchText, !matchCase);
   const Offset m = matcher.length();
-
-  // Counted first so that the result is allocated once, at its final size.
-  Offset matches = 0;
-  for (Offset at = matcher.find(source, n, 0); at >= 0; at = matcher.find(source, n, at + m)) {
-    ++matches;
-  }
-  if (matches == 0) return copyBytes(source, n);
-
-  const unsigned char* with = bytesOf(replacement);
   const Offset r = replacement.length();
-  Text result = newText(n + matches * (r - m));
-  if (result.length() == 0) return result;
-
-  char* out = result.writableBytes();
-  Offset copied = 0;
-  // A match ends where the next walk begins: the replacement is never
-  // searched, and matches never overlap.
-  for (Offset at = matcher.find(source, n, 0); at >= 0; at = matcher.find(source, n, copied)) {
-    std::memcpy(out, source + copied, static_cast<std::size_t>(at - copied));
-    out += at - copied;
-    if (r > 0) std::memcpy(out, with, static_cast<std::size_t>(r));
-    out += r;
-    copied = at + m;
+  // Room for the result at its longest along the walk: the text itself when
+  // no replacement is longer than a match, else the counted final length.
+  Offset room = n;
+  if (r > m) {
+    Offset matches = 0;
+    for (Offset at = matcher.find(source, n, 0); at >= 0; at = matcher.find(source, n, at + m)) {
+      ++matches;
+    }
+    room += matches * (r - m);
   }
-  // What is left is fewer bytes than a match, or holds no match; a lead byte
-  // at the very end is copied alone, as no second byte follows it.
-  std::memcpy(out, source + copied, static_cast<std::size_t>(n - copied));
+  Text result = newText(room);
+  Rewrite rewrite(matcher, source, n, replacement,
+                  reinterpret_cast<unsigned char*>(result.writableBytes()));
+  const Offset length = rewrite.run();
+  result.shortenTo(static_cast<std::int32_t>(length));
   return result;
 }
 

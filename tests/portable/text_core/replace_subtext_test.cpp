@@ -34,6 +34,8 @@ const ReplaceCase kReplaceCases[] = {
     {"NonOverlappingFromLeft", "aaa", "aa", "b", true, "ba"},
     {"ReplacementNotSearched", "ab", "a", "aa", true, "aab"},
     {"LongerReplacement", "a.b.c", ".", "--", true, "a--b--c"},
+    {"ReplacementOfManyBytes", "a-b-c", "-", "<0123456789ABCDEF>", true,
+     "a<0123456789ABCDEF>b<0123456789ABCDEF>c"},
     {"EmptyReplacementRemoves", "a\\/b", "\\/", "", true, "ab"},
     {"EverythingRemoved", "\\/\\/", "\\/", "", true, ""},
     {"TailShorterThanSearchKept", "abcab", "abc", "x", true, "xab"},
@@ -60,6 +62,8 @@ const ReplaceCase kReplaceCases[] = {
      "x", true,
      "\xB0\xB0x"
      "x"},
+    // The walk begins again after each match, even after a lone lead byte.
+    {"WalkBeginsAgainAfterMatch", "\xB0\xB0\xB0", "\xB0", "x", true, "xxx"},
     // A lead byte with nothing after it is a character of its own.
     {"LoneLeadByteAtEndReplaced", "ab\xB0", "\xB0", "X", true, "abX"},
     {"LoneLeadByteAtEndKept", "ab\xB0", "Q", "X", true, "ab\xB0"},
