@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <string>
+
 #include "runtime/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
@@ -27,6 +29,19 @@ TEST_P(ReplaceSubtextTest, ReplacesEveryOccurrence) {
   Text result =
       replaceSubtext(textOf(c.text), textOf(c.search), textOf(c.replacement), c.matchCase);
   EXPECT_EQ(bytesOf(result), c.expected);
+}
+
+// The same case at every place of a longer text, between bytes that no case
+// searches for: where a case falls must not change what it gives.
+TEST_P(ReplaceSubtextTest, GivesTheSameAnywhereInALongText) {
+  const ReplaceCase& c = GetParam();
+  const std::string after(80, '~');
+  for (std::size_t shift = 0; shift < 64; ++shift) {
+    const std::string before(shift, '~');
+    Text result = replaceSubtext(textOf((before + c.text + after).c_str()), textOf(c.search),
+                                 textOf(c.replacement), c.matchCase);
+    EXPECT_EQ(bytesOf(result), before + c.expected + after) << "after " << shift << " bytes";
+  }
 }
 
 const ReplaceCase kReplaceCases[] = {
