@@ -8,15 +8,12 @@
 // then ask whether a candidate is where a character begins. That is answered
 // from the nearest byte below 0x80 to its left, and no byte is looked at
 // twice for it, so the walk adds no more than one pass over the text.
-// replaceSubtext, where SSE2 is at hand, finds candidates 32 bytes at a time
-// and copies those bytes in the same pass.
 #include "runtime/text_operations.h"
 
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
 #include <limits>
-
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif

@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-#include <string>
-
 #include "runtime/text_operations.h"
 #include "tests/portable/text_core/text_fixture.h"
 
