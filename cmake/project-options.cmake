@@ -14,6 +14,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-finput-charset=UTF-8 -fexec-charset=GBK)
 endif()
 
+# The program goes without C++ exceptions and run-time type information, so
+# their run-time support (unwinder, demangler, winpthread) stays out of the
+# executable; tests/ turns both back on for GoogleTest.
+add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions> $<$<COMPILE_LANGUAGE:CXX>:-fno-rtti>)
+if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
+  # 32-bit Windows unwinds through records on the stack; the tables would
+  # serve only a debugger. (64-bit Windows needs them for every frame.)
+  add_compile_options($<$<COMPILE_LANGUAGE:C,CXX>:-fno-asynchronous-unwind-tables>)
+endif()
+
 if(WIN32)
   # Only system DLLs at run time: libgcc, libstdc++ and winpthread go in.
   add_link_options(-static -static-libgcc -static-libstdc++)

@@ -73,6 +73,20 @@ Text Text::takeOver(ByteSet&& bytes) noexcept {
   return text;
 }
 
+void Text::shortenTo(std::int32_t length) noexcept {
+  if (!owned_ || length >= length_) return;
+  if (length <= 0) {
+    release();
+    return;
+  }
+  char* block = const_cast<char*>(bytes_);
+  block[length] = '\0';
+  length_ = length;
+  // Should the heap refuse, the block stays as it is, only longer than needed.
+  void* smaller = heapTryResize(block, static_cast<std::size_t>(length) + 1);
+  if (smaller != nullptr) bytes_ = static_cast<char*>(smaller);
+}
+
 Text::Text(Text&& other) noexcept
     : bytes_(std::exchange(other.bytes_, nullptr)),
       length_(std::exchange(other.length_, 0)),

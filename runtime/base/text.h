@@ -59,6 +59,11 @@ class Text {
   // Only for a text made by withLength().
   char* writableBytes() noexcept { return owned_ ? const_cast<char*>(bytes_) : nullptr; }
 
+  // Only for a text made by withLength(), filled up to `length` bytes: ends
+  // it there, giving the unused bytes back to the heap. A length of 0 gives
+  // the absent text.
+  void shortenTo(std::int32_t length) noexcept;
+
  private:
   static constexpr std::int32_t lengthWithin(const char* bytes, std::size_t capacity) noexcept {
     std::size_t n = 0;

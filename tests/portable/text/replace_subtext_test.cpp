@@ -29,11 +29,26 @@ TEST_P(ReplaceSubtextTest, ReplacesEveryOccurrence) {
   EXPECT_EQ(bytesOf(result), c.expected);
 }
 
+// The same case at every place of a longer text, between bytes that no case
+// searches for: where a case falls must not change what it gives.
+TEST_P(ReplaceSubtextTest, GivesTheSameAnywhereInALongText) {
+  const ReplaceCase& c = GetParam();
+  const std::string after(80, '~');
+  for (std::size_t shift = 0; shift < 64; ++shift) {
+    const std::string before(shift, '~');
+    Text result = replaceSubtext(textOf((before + c.text + after).c_str()), textOf(c.search),
+                                 textOf(c.replacement), c.matchCase);
+    EXPECT_EQ(bytesOf(result), before + c.expected + after) << "after " << shift << " bytes";
+  }
+}
+
 const ReplaceCase kReplaceCases[] = {
     {"EscapedSlashes", "http:\\/\\/a.b\\/c.mp3", "\\/", "/", true, "http://a.b/c.mp3"},
     {"NonOverlappingFromLeft", "aaa", "aa", "b", true, "ba"},
     {"ReplacementNotSearched", "ab", "a", "aa", true, "aab"},
     {"LongerReplacement", "a.b.c", ".", "--", true, "a--b--c"},
+    {"ReplacementOfManyBytes", "a-b-c", "-", "<0123456789ABCDEF>", true,
+     "a<0123456789ABCDEF>b<0123456789ABCDEF>c"},
     {"EmptyReplacementRemoves", "a\\/b", "\\/", "", true, "ab"},
     {"EverythingRemoved", "\\/\\/", "\\/", "", true, ""},
     {"TailShorterThanSearchKept", "abcab", "abc", "x", true, "xab"},
@@ -60,6 +75,8 @@ const ReplaceCase kReplaceCases[] = {
      "x", true,
      "\xB0\xB0x"
      "x"},
+    // The walk begins again after each match, even after a lone lead byte.
+    {"WalkBeginsAgainAfterMatch", "\xB0\xB0\xB0", "\xB0", "x", true, "xxx"},
     // A lead byte with nothing after it is a character of its own.
     {"LoneLeadByteAtEndReplaced", "ab\xB0", "\xB0", "X", true, "abX"},
     {"LoneLeadByteAtEndKept", "ab\xB0", "Q", "X", true, "ab\xB0"},
