@@ -31,6 +31,16 @@ bool answersTheSystem(HWND window) {
 
 class LookupWaitTest : public SongLookupTest {
  protected:
+  // Starts the program and a lookup that `service` holds up, without a word,
+  // until the test releases it.
+  void startStalledLookup(LoopbackServer& service) {
+    service.script({"", true});
+    ASSERT_NO_FATAL_FAILURE(startProgram());
+    SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
+    pressDownloadOnly();
+    ASSERT_TRUE(service.waitForRequestsStarted(1));
+  }
+
   // Presses "下载" and, until the lookup's box comes (at most
   // `longestMilliseconds`), checks that the window keeps answering; gives
   // the box's text.
@@ -85,11 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Lookup, WaitingServiceTest,
 
 TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
   LoopbackServer service(programPaths().servicePort);
-  service.script({"", true});
-  ASSERT_NO_FATAL_FAILURE(startProgram());
-  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
-  pressDownloadOnly();
-  ASSERT_TRUE(service.waitForRequestsStarted(1));
+  ASSERT_NO_FATAL_FAILURE(startStalledLookup(service));
 
   program_.pressKey(window_, VK_SPACE);
   SendMessageA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0);
@@ -115,11 +121,7 @@ class CloseWhileWaitingTest : public LookupWaitTest,
 
 TEST_P(CloseWhileWaitingTest, EndsTheProgramAtOnceWithoutABox) {
   LoopbackServer service(programPaths().servicePort);
-  service.script({"", true});
-  ASSERT_NO_FATAL_FAILURE(startProgram());
-  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1"));
-  pressDownloadOnly();
-  ASSERT_TRUE(service.waitForRequestsStarted(1));
+  ASSERT_NO_FATAL_FAILURE(startStalledLookup(service));
 
   GetParam().close(program_, window_);
   EXPECT_EQ(program_.waitForExit(3000), 0u);  // a box would hold it up

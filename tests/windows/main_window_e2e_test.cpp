@@ -227,13 +227,15 @@ TEST_F(MainWindowTest, TabAndShiftTabWalkTheTabOrder) {
 TEST_F(MainWindowTest, EnterDoesNothingAnywhere) {
   for (int id : {kIdEditBox, kHintButton, kDownloadButton}) {
     SCOPED_TRACE(id);
-    while (program_.focus() != control(id)) program_.pressKey(window_, VK_TAB);
+    for (int i = 0; i < 3 && program_.focus() != control(id); ++i) {
+      program_.pressKey(window_, VK_TAB);
+    }
+    ASSERT_EQ(program_.focus(), control(id));
     program_.pressKey(window_, VK_RETURN);
-    Sleep(200);
+    EXPECT_EQ(program_.waitForWindow(kMessageCaption, 1000), nullptr)
+        << "Enter must not click a button";
     EXPECT_EQ(program_.focus(), control(id));
     EXPECT_EQ(program_.waitForExit(0), STILL_ACTIVE);
-    HWND box = FindWindowA("#32770", kMessageCaption);
-    EXPECT_EQ(box, nullptr) << "Enter must not click a button";
   }
 }
 
