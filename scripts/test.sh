@@ -36,12 +36,12 @@ cleanup() {
 }
 trap cleanup EXIT
 for arch in "${arches[@]}"; do
-  build=build-win
-  [ "$arch" = x86_64 ] && build=build-win-x86_64
+  # Each build has its folder and its end-to-end tests' loopback port.
+  case "$arch" in
+    i686) build=build-win port=18081 ;;
+    x86_64) build=build-win-x86_64 port=18091 ;;
+  esac
   echo "== Windows build and tests ($arch, Wine)"
-  # Each build's end-to-end tests have a loopback port of their own.
-  port=18081
-  [ "$arch" = x86_64 ] && port=18091
   bash scripts/build-windows.sh --arch="$arch" "$build" -DBRENNIC_TEST_SERVICE_PORT="$port"
   prefixes+=("$root/$build/wineprefix")
   xvfb-run -a -s "-screen 0 1024x768x24" \

@@ -44,7 +44,7 @@ DWORD WINAPI fetchThread(void*) {
   return 0;
 }
 
-// Gives the cursor back to whatever is under it now that the wait is over.
+// Lets whatever is under the cursor set it again, as the wait begins or ends.
 void refreshCursor() {
   POINT point;
   if (!GetCursorPos(&point)) return;
@@ -105,7 +105,7 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
     fetch.url = Text();
     return false;
   }
-  SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING)));
+  refreshCursor();
   return true;
 }
 
