@@ -9,7 +9,9 @@
 // fetch failed), never while a message box is up.
 using FetchedHandler = void (*)(ByteSet body);
 
-// Fetches `url` on a thread of its own and hands the body to `onFetched`.
+// Fetches `url` on a thread of its own and hands the body to `onFetched`;
+// the absent set when the fetch has not ended within 30 seconds, its thread
+// then left to end by itself.
 // False when a fetch is already running or no thread can be started:
 // nothing is fetched then.
 bool startBackgroundFetch(Text url, FetchedHandler onFetched);

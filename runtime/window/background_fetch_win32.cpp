@@ -2,11 +2,14 @@
 // message-only window of the runtime's own, which the thread posts to when
 // the body is in. Posted messages reach it from every message loop of the
 // thread, a message box's included, so the handler is held back until no
-// box is up: handlers never nest.
+// box is up: handlers never nest. A timer of the same window ends a lookup
+// that outlasts its deadline.
 #include <windows.h>
 
+#include <new>
 #include <utility>
 
+#include "runtime/base/heap.h"
 #include "runtime/http/http_fetch.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/message_box.h"
@@ -17,29 +20,66 @@ constexpr char kNotifyClass[] = "BrennicFetchNotify";
 constexpr UINT kFetchedMessage = WM_APP + 1;
 constexpr UINT_PTR kRetryTimer = 1;
 constexpr UINT kRetryMilliseconds = 50;
+// A lookup ends by then whatever the service does: an answer that keeps
+// coming a byte at a time outlasts every bounded wait of the connection.
+constexpr UINT_PTR kDeadlineTimer = 2;
+constexpr UINT kLongestLookupMilliseconds = 30000;
 
-// The one lookup's fetch of the process. Its thread writes `body` and then
-// posts; the user-interface thread reads it only after the message has
-// come. The thread may still be closing its connection after that.
+// One fetch, shared by the user-interface thread and the fetch's thread and
+// freed by whichever lets go of it last. The thread writes `body` before it
+// marks the run done; the user-interface thread reads it only after that.
+// A run given up at the deadline is left to its thread, which drops the body.
+struct FetchRun {
+  enum : LONG { kRunning, kDone, kGivenUp };
+
+  Text url;
+  ByteSet body;
+  volatile LONG state;
+  volatile LONG holders;
+};
+
+FetchRun* newRun(Text url) {
+  void* block = heapTryAllocate(sizeof(FetchRun));
+  if (block == nullptr) return nullptr;
+  return new (block) FetchRun{std::move(url), ByteSet(), FetchRun::kRunning, 2};
+}
+
+void letGo(FetchRun* run) {
+  if (InterlockedDecrement(&run->holders) > 0) return;
+  run->~FetchRun();
+  heapRelease(run);
+}
+
+// Moves the run from running to `state`; false when it had left running.
+bool settle(FetchRun* run, LONG state) {
+  return InterlockedCompareExchange(&run->state, state, FetchRun::kRunning) == FetchRun::kRunning;
+}
+
+// The user-interface thread's side of the lookup's fetch: the run it waits
+// for, then the body it holds until no message box is up.
 struct BackgroundFetch {
   HWND notify = nullptr;
-  HANDLE thread = nullptr;
-  Text url;
+  FetchRun* run = nullptr;
   ByteSet body;
   FetchedHandler onFetched = nullptr;
 };
 
 BackgroundFetch fetch;
-// Fetch threads not yet ended, the one of a lookup done included.
+// Fetch threads not yet ended: those of lookups done or given up included.
 volatile LONG threadsAlive = 0;
 
-void onBodyReady(ByteSet body, void*) {
-  fetch.body = std::move(body);
-  PostMessageA(fetch.notify, kFetchedMessage, 0, 0);
+void onBodyReady(ByteSet body, void* context) {
+  FetchRun* run = static_cast<FetchRun*>(context);
+  run->body = std::move(body);
+  if (settle(run, FetchRun::kDone)) {
+    PostMessageA(fetch.notify, kFetchedMessage, 0, reinterpret_cast<LPARAM>(run));
+  }
 }
 
-DWORD WINAPI fetchThread(void*) {
-  fetchUrlBytesThen(fetch.url, onBodyReady, nullptr);
+DWORD WINAPI fetchThread(void* context) {
+  FetchRun* run = static_cast<FetchRun*>(context);
+  fetchUrlBytesThen(run->url, onBodyReady, run);
+  letGo(run);
   InterlockedDecrement(&threadsAlive);
   return 0;
 }
@@ -61,17 +101,32 @@ void deliver() {
     return;
   }
   KillTimer(fetch.notify, kRetryTimer);
-  CloseHandle(fetch.thread);  // it runs on while it closes its connection
-  fetch.thread = nullptr;
-  fetch.url = Text();
   FetchedHandler onFetched = std::exchange(fetch.onFetched, nullptr);
   ByteSet body = std::move(fetch.body);
   refreshCursor();
   onFetched(std::move(body));
 }
 
+// The run is over for the user-interface thread, with `body` to deliver.
+void finish(ByteSet body) {
+  KillTimer(fetch.notify, kDeadlineTimer);
+  letGo(std::exchange(fetch.run, nullptr));
+  fetch.body = std::move(body);
+  deliver();
+}
+
 LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if ((message == kFetchedMessage || message == WM_TIMER) && fetch.thread != nullptr) {
+  if (message == kFetchedMessage && fetch.run != nullptr &&
+      lParam == reinterpret_cast<LPARAM>(fetch.run)) {
+    finish(std::move(fetch.run->body));
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kDeadlineTimer && fetch.run != nullptr) {
+    if (settle(fetch.run, FetchRun::kGivenUp)) finish(ByteSet());
+    return 0;
+  }
+  if (message == WM_TIMER && wParam == kRetryTimer && fetch.run == nullptr &&
+      fetch.onFetched != nullptr) {
     deliver();
     return 0;
   }
@@ -95,20 +150,25 @@ HWND notifyWindow() {
 }  // namespace
 
 bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
-  if (fetch.thread != nullptr || notifyWindow() == nullptr) return false;
-  fetch.url = std::move(url);
-  fetch.onFetched = onFetched;
+  if (fetch.onFetched != nullptr || notifyWindow() == nullptr) return false;
+  FetchRun* run = newRun(std::move(url));
+  if (run == nullptr) return false;
   InterlockedIncrement(&threadsAlive);
-  fetch.thread = CreateThread(nullptr, 0, fetchThread, nullptr, 0, nullptr);
-  if (fetch.thread == nullptr) {
+  HANDLE thread = CreateThread(nullptr, 0, fetchThread, run, 0, nullptr);
+  if (thread == nullptr) {
     InterlockedDecrement(&threadsAlive);
-    fetch.url = Text();
+    run->~FetchRun();
+    heapRelease(run);
     return false;
   }
+  CloseHandle(thread);  // it runs on by itself, and may outlive the lookup
+  fetch.run = run;
+  fetch.onFetched = onFetched;
+  SetTimer(fetch.notify, kDeadlineTimer, kLongestLookupMilliseconds, nullptr);
   refreshCursor();
   return true;
 }
 
-bool backgroundFetchRunning() { return fetch.thread != nullptr; }
+bool backgroundFetchRunning() { return fetch.onFetched != nullptr; }
 
 bool backgroundFetchThreadsAlive() { return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0; }

@@ -82,16 +82,21 @@ TEST_P(WaitingServiceTest, EndsInTheFailureMessageAndTheNextLookupWorks) {
   EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopied);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lookup, WaitingServiceTest,
-                         testing::Values(
-                             // Takes the request and says nothing until the test lets it go.
-                             WaitCase{"Stalling", {"", true}, 30000},
-                             WaitCase{"Endless", {"HTTP/1.0 200 OK\r\n\r\n", false, true}, 10000},
-                             WaitCase{"EndlessWithALength",
-                                      {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n",
-                                       false, true},
-                                      10000}),
-                         RowName());
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, WaitingServiceTest,
+    testing::Values(
+        // Takes the request and says nothing until the test lets it go.
+        WaitCase{"Stalling", {"", true}, 30000},
+        WaitCase{"Endless", {"HTTP/1.0 200 OK\r\n\r\n", false, true}, 10000},
+        // One header line that never ends, sent at once or a byte at a
+        // time.
+        WaitCase{"EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, 40000},
+        WaitCase{
+            "TricklingHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true}, 40000},
+        WaitCase{"EndlessWithALength",
+                 {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, true},
+                 10000}),
+    RowName());
 
 TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
   LoopbackServer service(programPaths().servicePort);

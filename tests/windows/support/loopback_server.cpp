@@ -183,6 +183,17 @@ void LoopbackServer::serve(SOCKET client) {
     for (int chunk = 0; chunk < kEndlessChunks && sendAll(client, filler); ++chunk) {
     }
   }
+  if (answer.trickle) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    while (
+        !changed_.wait_for(lock, std::chrono::milliseconds(500), [&] { return resetReleased_; })) {
+      lock.unlock();
+      const bool sent = sendAll(client, "x");
+      lock.lock();
+      if (!sent) break;
+    }
+    resetReleased_ = false;
+  }
 
   if (answer.reset) {
     std::unique_lock<std::mutex> lock(mutex_);

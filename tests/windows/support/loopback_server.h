@@ -32,6 +32,9 @@ struct ScriptedAnswer {
   // more than any answer may hold have gone (Wine reads out the rest of an
   // announced body before it lets go of a connection).
   bool endless = false;
+  // After the bytes, one more byte every half second, so that no wait on
+  // the connection ever times out, until releaseReset() or the server stops.
+  bool trickle = false;
 };
 
 class LoopbackServer {
