@@ -60,6 +60,7 @@ bool settle(FetchRun* run, LONG state) {
 struct BackgroundFetch {
   HWND notify = nullptr;
   FetchRun* run = nullptr;
+  ULONGLONG started = 0;  // when the run began, in GetTickCount64's milliseconds
   ByteSet body;
   FetchedHandler onFetched = nullptr;
 };
@@ -121,7 +122,10 @@ LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     finish(std::move(fetch.run->body));
     return 0;
   }
-  if (message == WM_TIMER && wParam == kDeadlineTimer && fetch.run != nullptr) {
+  // A timer message of an earlier run can still be waiting in the queue; the
+  // timer's own ticks may fall a little short of the deadline by the clock.
+  if (message == WM_TIMER && wParam == kDeadlineTimer && fetch.run != nullptr &&
+      GetTickCount64() - fetch.started >= kLongestLookupMilliseconds / 2) {
     if (settle(fetch.run, FetchRun::kGivenUp)) finish(ByteSet());
     return 0;
   }
@@ -163,6 +167,7 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
   }
   CloseHandle(thread);  // it runs on by itself, and may outlive the lookup
   fetch.run = run;
+  fetch.started = GetTickCount64();
   fetch.onFetched = onFetched;
   SetTimer(fetch.notify, kDeadlineTimer, kLongestLookupMilliseconds, nullptr);
   refreshCursor();
