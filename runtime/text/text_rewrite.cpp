@@ -124,7 +124,7 @@ template <class Lanes, Offset kPatternLength>
                                          first.byte, first.caseBit);
     if (!clear) Lanes::copy(out + (walk + shift), source + walk);
     for (; places != 0; places &= places - 1) {
-      const Offset at = step + static_cast<Offset>(__builtin_ctz(places));
+      const Offset at = step + static_cast<unsigned>(__builtin_ctz(places));
       if (at < walk || !second.matches(source[at + 1])) continue;
       if (m > 2 && !matchesOutOfLine(matcher, source + at)) continue;
       if (at != walk && isLeadByte(source[at - 1])) {
@@ -172,7 +172,8 @@ bool machineRuns(ChunkLanes lanes) {
 #endif
     case ChunkLanes::Avx2:
 #if defined(__SSE2__)
-      // Also asked before static constructors have run, as by test listings.
+      // The answer is what a constructor found; asked from another one, that
+      // may not have run yet.
       __builtin_cpu_init();
       return __builtin_cpu_supports("avx2") != 0;
 #else

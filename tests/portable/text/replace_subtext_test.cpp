@@ -115,7 +115,7 @@ const ReplaceCase kReplaceCases[] = {
     // A long match in the text's last chunk: nothing is read past its end.
     {"LongMatchInTheLastChunk", "--------------------Sound not exist------------------------------",
      "sound not exist", "X", false, "--------------------X------------------------------"},
-    {"ReplacementLongerThanAHalfChunk", "a-b", "-", "<0123456789ABCDEF0123456789ABCDEF>", true,
+    {"ReplacementOfMoreThan32Bytes", "a-b", "-", "<0123456789ABCDEF0123456789ABCDEF>", true,
      "a<0123456789ABCDEF0123456789ABCDEF>b"},
     // Folded, the match's own last byte is no copy of the replacement.
     {"FoldedTailReplaced", "xAB", "ab", "b", false, "xb"},
