@@ -106,7 +106,7 @@ template <class Lanes, Offset kPatternLength>
   // A replacement that ends every match (\/ by /) is the match less its
   // first bytes: the copy from where it is kept writes it as well.
   const bool keepsTail = matcher.everyMatchEndsWith(with, r);
-  const Offset kept = keepsTail ? r : 0;
+  const Offset copyFrom = m - (keepsTail ? r : 0);  // where after a match's start to copy from
   // Where source byte i goes in the output is i + shift.
   Offset shift = place.written - place.copied;
   // A character start with no match between it and the candidates still to
@@ -134,7 +134,7 @@ template <class Lanes, Offset kPatternLength>
       if (!keepsTail) Lanes::copy(out + (at + shift), with);
       shift += growth;
       walk = at + m;
-      Lanes::copy(out + (walk - kept + shift), source + (walk - kept));
+      Lanes::copy(out + (at + copyFrom + shift), source + (at + copyFrom));
     }
   }
   const Offset copied = std::max(step, walk);
