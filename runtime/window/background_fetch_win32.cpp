@@ -44,10 +44,13 @@ FetchRun* newRun(Text url) {
   return new (block) FetchRun{std::move(url), ByteSet(), FetchRun::kRunning, 2};
 }
 
-void letGo(FetchRun* run) {
-  if (InterlockedDecrement(&run->holders) > 0) return;
+void freeRun(FetchRun* run) {
   run->~FetchRun();
   heapRelease(run);
+}
+
+void letGo(FetchRun* run) {
+  if (InterlockedDecrement(&run->holders) == 0) freeRun(run);
 }
 
 // Moves the run from running to `state`; false when it had left running.
@@ -161,8 +164,7 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
   HANDLE thread = CreateThread(nullptr, 0, fetchThread, run, 0, nullptr);
   if (thread == nullptr) {
     InterlockedDecrement(&threadsAlive);
-    run->~FetchRun();
-    heapRelease(run);
+    freeRun(run);
     return false;
   }
   CloseHandle(thread);  // it runs on by itself, and may outlive the lookup
