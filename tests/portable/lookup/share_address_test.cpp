@@ -56,6 +56,8 @@ const ShareCase kShareCases[] = {
     {"WebHostWithPort", "http://127.0.0.1:18080/sound/5", "5", "127.0.0.1:18080"},
     {"WwwTwice", "www.www.example.com/sound/1", nullptr},
     {"WebHostWithWwwTwice", "http://www.www.example.com/sound/1", "1", "www.www.example.com"},
+    {"WebHostWithWwwTwiceTypedWithOne", "http://www.example.com/sound/1", "1",
+     "www.www.example.com"},
     {"OtherSubdomain", "m.example.com/sound/1", nullptr},
     {"HostAsSuffixOfAnother", "notexample.com/sound/1", nullptr},
     {"HostInThePath", "evil.example/example.com/sound/1", nullptr},
