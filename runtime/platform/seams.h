@@ -1,6 +1,7 @@
 // The runtime's seams: the only calls through which it reaches the
-// platform's allocator and WinINet, so that a program can link another side
-// of them. Their real sides are allocator.cpp and wininet_win32.cpp.
+// platform's allocator, WinINet and the clipboard's memory, so that a
+// program can link another side of them. Their real sides are
+// allocator.cpp, wininet_win32.cpp and global_memory_win32.cpp.
 #pragma once
 
 #include <cstddef>
@@ -36,4 +37,12 @@ BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD 
 BOOL internetCloseHandle(HINTERNET handle);
 
 }  // namespace wininet
+
+// The movable memory of the clipboard's block, which the clipboard takes
+// over: GlobalAlloc's arguments and result, null when memory runs out.
+namespace global_memory {
+
+HGLOBAL allocate(UINT flags, SIZE_T bytes);
+
+}  // namespace global_memory
 #endif

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "runtime/platform/seams.h"
 #include "runtime/window/clipboard.h"
 #include "runtime/window/window_builder_win32.h"
 
@@ -14,7 +15,7 @@ namespace {
 // The text and its NUL in a movable block; null when memory runs out.
 HGLOBAL blockOf(const Text& text) {
   std::size_t size = static_cast<std::size_t>(text.length()) + 1;
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  HGLOBAL block = global_memory::allocate(GMEM_MOVEABLE, size);
   if (block == nullptr) return nullptr;
   void* bytes = GlobalLock(block);
   if (bytes == nullptr) {

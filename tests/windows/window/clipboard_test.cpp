@@ -1,10 +1,12 @@
 // The clipboard block as this process leaves it, where another process
 // cannot tell the difference under code page 936: the format placed first,
-// and the block's lock count.
+// the block's lock count, and what is left when no block can be made.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include "runtime/window/clipboard.h"
+#include "tests/stand_ins/refusable_global_memory.h"
+#include "tests/windows/support/driven_program.h"
 
 namespace {
 
@@ -21,6 +23,23 @@ TEST(ClipboardTest, PlacesTheTextFirstInAnUnlockedBlock) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EXPECT_EQ(EnumClipboardFormats(0), static_cast<UINT>(CF_TEXT));
   CloseClipboard();
+}
+
+// Refuses the clipboard's memory while it lives.
+struct MemoryRefused {
+  MemoryRefused() { refuseGlobalMemory(true); }
+  ~MemoryRefused() { refuseGlobalMemory(false); }
+};
+
+TEST(ClipboardTest, KeepsWhatTheUserHadWhenTheBlockCannotBeMade) {
+  putClipboardText("what the user had copied");
+  bool copied = true;
+  {
+    MemoryRefused refused;
+    copied = setClipboardText("http://x/y.mp3");
+  }
+  EXPECT_FALSE(copied);
+  EXPECT_EQ(clipboardText(), "what the user had copied");
 }
 
 }  // namespace
