@@ -13,6 +13,9 @@ source scripts/wine-env.sh
 
 bash scripts/install-deps.sh
 
+echo "== the layers: who includes whom"
+python3 scripts/check-layers.py
+
 echo "== native build and tests (sanitizers)"
 cmake -S . -B build-native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null
 cmake --build build-native -j"$(nproc)"
