@@ -3,7 +3,9 @@
 - a runtime/ folder includes only from itself and the folders below it, in
   the order platform, base, text, http, window, lifecycle;
 - lookup/ includes only from runtime/ and itself: nothing from app/;
-- runtime/, lookup/ and app/ include nothing from tests/ or bench/.
+- runtime/, lookup/ and app/ include nothing from tests/ or bench/;
+- tests/ includes nothing from bench/, and bench/ takes from tests/ only
+  what the two share, tests/shared/.
 Prints each include that breaks a rule and exits 1 if there is any.
   check-layers.py [SOURCE_ROOT]
 """
@@ -32,13 +34,17 @@ def allowed(source: pathlib.PurePosixPath, included: str) -> bool:
         return target[0] in ("runtime", "lookup")
     if where == "app":
         return target[0] in ("runtime", "lookup", "app")
+    if where == "tests":
+        return target[0] != "bench"
+    if where == "bench":
+        return target[0] != "tests" or target[1] == "shared"
     return True
 
 
 def main() -> int:
     root = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ".").resolve()
     broken = []
-    for top in ("runtime", "lookup", "app"):
+    for top in ("runtime", "lookup", "app", "tests", "bench"):
         for path in sorted((root / top).rglob("*")):
             if path.suffix not in SOURCE_SUFFIXES:
                 continue

@@ -91,7 +91,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     rm -f "$signal"
   fi
   wait "$driver_pid"
-' run "$program" "$build/tests/windows/demo_lookup.exe" "$signal" "$window_png" "$box_png" \
+' run "$program" "$build/tests/demo/demo_lookup.exe" "$signal" "$window_png" "$box_png" \
   "${run[@]}"
 
 echo "screenshot of the window: $window_png"

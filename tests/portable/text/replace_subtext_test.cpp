@@ -30,13 +30,13 @@ class ReplaceSubtextTest : public testing::TestWithParam<ReplaceCase> {
   }
 };
 
-TEST_P(ReplaceSubtextTest, ReplacesEveryOccurrence) {
+TEST_P(ReplaceSubtextTest, ReplacesAll) {
   EXPECT_EQ(bytesOf(replaced(GetParam().text)), GetParam().expected);
 }
 
 // The same case at every place of a longer text, between bytes that no case
 // searches for: where a case falls must not change what it gives.
-TEST_P(ReplaceSubtextTest, GivesTheSameAnywhereInALongText) {
+TEST_P(ReplaceSubtextTest, SameInALongText) {
   const std::string after(80, '~');
   for (std::size_t shift = 0; shift < 64; ++shift) {
     const std::string before(shift, '~');
