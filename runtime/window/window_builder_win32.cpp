@@ -1,8 +1,8 @@
 // Windows built from descriptions, one at a time: the program has one
 // window. The runtime keeps a record of it (its controls, the control to give
 // the focus back to, its icons); the record lives as long as the window and
-// is cleared when the window is destroyed. The window procedure only routes messages to one handler
-// each.
+// is cleared when the window is destroyed. The window procedure only routes
+// messages to one handler each.
 #include "runtime/window/window_builder_win32.h"
 
 #include <cstdint>
