@@ -2,12 +2,13 @@
 # Installs what is missing, builds the tool and starts it under Wine.
 #   run.sh [CMake arguments, e.g. -DSOUND_API_HOST=... -DSOUND_WEB_HOST=...]
 # Without a SOUND_API_HOST of the caller's own, the tool is built against the
-# demo service (scripts/demo_service.py, on 127.0.0.1:18080), which is
+# demo service (scripts/demo-service.py, on 127.0.0.1:18080), which is
 # started beside it. Where there is no display, the tool runs in a virtual
 # one: the script saves a screenshot of the window, performs one lookup of
 # sound 731685, prints the message and the clipboard's text, and saves a
 # screenshot of the message box. Where this machine cannot run 32-bit
-# programs, the x86_64 build of the same sources runs instead.
+# programs, the x86_64 build of the same sources runs instead. The demo
+# service's port is BRENNIC_DEMO_PORT (18080).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -15,8 +16,8 @@ source scripts/wine-env.sh
 
 bash scripts/install-deps.sh
 
-demo_port=18080
-cmake_args=(-DBRENNIC_BUILD_TESTS=ON "$@")
+demo_port="${BRENNIC_DEMO_PORT:-18080}"
+cmake_args=(-DBRENNIC_BUILD_TESTS=OFF "$@")
 use_demo=1
 for arg in "$@"; do
   [[ "$arg" == -DSOUND_API_HOST=* ]] && use_demo=0
@@ -29,8 +30,15 @@ if [ "$arch" = x86_64 ]; then
   echo "Running the x86_64 build of the same sources: $(brennic_x86_64_reason)."
   build="$root/build-run-x86_64"
 fi
+# A host named on an earlier run must not stick when this one names
+# another or none: the folder is configured afresh whenever its arguments
+# differ from those of the last run.
+arguments_file="$build/run-arguments"
+fresh=()
+[ "$(cat "$arguments_file" 2>/dev/null)" = "${cmake_args[*]}" ] || fresh=(--fresh)
 BUILD_TARGETS="BrennicMP3 demo_lookup" bash scripts/build-windows.sh --arch="$arch" "$build" \
-  "${cmake_args[@]}"
+  "${fresh[@]}" "${cmake_args[@]}"
+printf '%s' "${cmake_args[*]}" >"$arguments_file"
 program="$build/app/BrennicMP3.exe"
 run=(scripts/wine-run.sh --prefix="$build/wineprefix" --arch="$arch")
 
@@ -41,7 +49,7 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ "$use_demo" = 1 ]; then
-  python3 scripts/demo_service.py "$demo_port" 2>/dev/null &
+  python3 scripts/demo-service.py "$demo_port" 2>/dev/null &
   service_pid=$!
 fi
 
@@ -91,7 +99,7 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     rm -f "$signal"
   fi
   wait "$driver_pid"
-' run "$program" "$build/tests/windows/demo_lookup.exe" "$signal" "$window_png" "$box_png" \
+' run "$program" "$build/tests/demo/demo_lookup.exe" "$signal" "$window_png" "$box_png" \
   "${run[@]}"
 
 echo "screenshot of the window: $window_png"

@@ -1,7 +1,8 @@
-// Windows built from descriptions. The runtime keeps one record per built
-// window (its controls, the control to give the focus back to, its icons);
-// the record lives as long as the window and is cleared when the window is
-// destroyed. The window procedure only routes messages to one handler each.
+// Windows built from descriptions, one at a time: the program has one
+// window. The runtime keeps a record of it (its controls, the control to give
+// the focus back to, its icons); the record lives as long as the window and
+// is cleared when the window is destroyed. The window procedure only routes
+// messages to one handler each.
 #include "runtime/window/window_builder_win32.h"
 
 #include <cstdint>
@@ -17,7 +18,6 @@ namespace {
 constexpr char kWindowClass[] = "BrennicMP3.Window";
 constexpr char kLabelClass[] = "BrennicMP3.Label";
 constexpr int kMaxEntries = 16;
-constexpr int kMaxBuiltWindows = 4;
 
 struct BuiltWindow {
   const WindowDescription* description;
@@ -29,14 +29,11 @@ struct BuiltWindow {
   bool holdingEvents;  // while building: no handler runs
 };
 
-BuiltWindow builtWindows[kMaxBuiltWindows];
+BuiltWindow builtWindow;
 bool quitting = false;  // set once the message loop runs
 
 BuiltWindow* recordOf(HWND window) {
-  for (BuiltWindow& built : builtWindows) {
-    if (built.window != nullptr && built.window == window) return &built;
-  }
-  return nullptr;
+  return window != nullptr && builtWindow.window == window ? &builtWindow : nullptr;
 }
 
 HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
@@ -307,13 +304,6 @@ void setIcons(BuiltWindow& built, HINSTANCE instance) {
   SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(built.smallIcon));
 }
 
-BuiltWindow* freeRecord() {
-  for (BuiltWindow& built : builtWindows) {
-    if (built.window == nullptr) return &built;
-  }
-  return nullptr;
-}
-
 // Moves the focus along the tab order of the window that holds it.
 void moveFocus(BuiltWindow& built, bool forward) {
   bool focusable[kMaxEntries];
@@ -356,8 +346,8 @@ HWND buildWindow(const WindowDescription& description) {
       description.entries[0].kind != ControlKind::Window || !registerClasses(instance)) {
     return nullptr;
   }
-  BuiltWindow* built = freeRecord();
-  if (built == nullptr) return nullptr;
+  if (builtWindow.window != nullptr) return nullptr;
+  BuiltWindow* built = &builtWindow;
 
   HWND window = createMainWindow(description.entries[0], instance);
   if (window == nullptr) return nullptr;
@@ -391,18 +381,11 @@ HWND buildWindow(const WindowDescription& description) {
 void quitWithLastWindow() { quitting = true; }
 
 HWND programWindow() {
-  for (const BuiltWindow& built : builtWindows) {
-    if (built.window != nullptr && IsWindow(built.window)) return built.window;
-  }
-  return nullptr;
+  return builtWindow.window != nullptr && IsWindow(builtWindow.window) ? builtWindow.window
+                                                                       : nullptr;
 }
 
-bool anyBuiltWindowExists() {
-  for (const BuiltWindow& built : builtWindows) {
-    if (built.window != nullptr && IsWindow(built.window)) return true;
-  }
-  return false;
-}
+bool anyBuiltWindowExists() { return programWindow() != nullptr; }
 
 bool preTranslateMessage(const MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
@@ -431,12 +414,10 @@ bool preTranslateMessage(const MSG& message) {
 namespace {
 
 HWND controlNamed(const char* controlName) {
-  for (const BuiltWindow& built : builtWindows) {
-    if (built.window == nullptr) continue;
-    for (int entry = 1; entry < built.description->entryCount; ++entry) {
-      if (lstrcmpA(built.description->entries[entry].name, controlName) == 0) {
-        return built.controls[entry];
-      }
+  if (builtWindow.window == nullptr) return nullptr;
+  for (int entry = 1; entry < builtWindow.description->entryCount; ++entry) {
+    if (lstrcmpA(builtWindow.description->entries[entry].name, controlName) == 0) {
+      return builtWindow.controls[entry];
     }
   }
   return nullptr;

@@ -10,10 +10,11 @@
 #include "runtime/window/window_description.h"
 
 // Builds the window and its controls, all hidden; null when any of them
-// cannot be created (nothing is left behind then).
+// cannot be created (nothing is left behind then), or when a built window
+// still exists: the program has one.
 HWND buildWindow(const WindowDescription& description);
 
-// The first built window that still exists; null when there is none.
+// The built window while it exists; null before and after.
 HWND programWindow();
 
 // Whether any window built from a description still exists.

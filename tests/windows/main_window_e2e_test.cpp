@@ -4,19 +4,19 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "app/main_window_entries.h"
 #include "app/resources/resource_ids.h"
 #include "service_hosts.h"
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/program_texts.h"
+#include "tests/shared/row_name.h"
 #include "tests/windows/support/program_paths.h"
 #include "tests/windows/support/program_trace.h"
 
 namespace {
-
-constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
-constexpr char kMessageCaption[] = "信息：";
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
 
@@ -25,7 +25,7 @@ class MainWindowTest : public testing::Test {
   void startProgram(const std::string& path, const std::string& arguments = "",
                     const std::string& startDirectory = "") {
     ASSERT_TRUE(program_.start(path, arguments, startDirectory)) << path;
-    window_ = program_.waitForWindow(kTitle);
+    window_ = program_.waitForWindow(kMainWindowTitle);
     ASSERT_NE(window_, nullptr) << "no window titled as expected";
     ASSERT_TRUE(waitUntil([&] { return program_.focus() != nullptr; }));
   }
@@ -45,7 +45,7 @@ class MainWindowTest : public testing::Test {
 // --- what the window looks like -----------------------------------------
 
 TEST_F(MainWindowTest, OpensCentredWithItsTitleSizeAndFrame) {
-  EXPECT_EQ(windowText(window_), kTitle);
+  EXPECT_EQ(windowText(window_), kMainWindowTitle);
   RECT outer;
   GetWindowRect(window_, &outer);
   EXPECT_EQ(outer.right - outer.left, 298);
@@ -174,12 +174,17 @@ COLORREF pixelAt(HWND window, int x, int y) {
 
 TEST_F(MainWindowTest, PaintsButtonFaceBehindWhiteEditBoxAndBlackLabel) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  Sleep(300);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  HWND label = control(kIdLabel);
+  // The painting has ended once every place shows its colour, or never will.
+  waitUntil([&] {
+    return pixelAt(window_, 2, 2) == face && pixelAt(window_, 280, 100) == face &&
+           pixelAt(control(kIdEditBox), 150, 8) == RGB(255, 255, 255) &&
+           pixelAt(label, 63, 1) == face;
+  });
   EXPECT_EQ(pixelAt(window_, 2, 2), face) << "window background";
   EXPECT_EQ(pixelAt(window_, 280, 100), face) << "window background";
   EXPECT_EQ(pixelAt(control(kIdEditBox), 150, 8), RGB(255, 255, 255)) << "edit box background";
-  HWND label = control(kIdLabel);
   EXPECT_EQ(pixelAt(label, 63, 1), face) << "label background";
   bool blackText = false;
   for (int x = 0; x < 64 && !blackText; ++x) {
@@ -270,9 +275,10 @@ TEST_F(MainWindowTest, MinimisingAndRestoringKeepsLayoutAndFocus) {
 }
 
 TEST_F(MainWindowTest, NeitherTheCaptionNorTheSystemMenuMaximises) {
-  PostMessageA(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  PostMessageA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  Sleep(200);
+  // Sent, not posted: each has been handled when its call returns.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  SendMessageTimeoutA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0, SMTO_ABORTIFHUNG, 5000, &result);
   EXPECT_FALSE(IsZoomed(window_));
 }
 
@@ -302,10 +308,17 @@ TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
 
 enum class CloseBy { Escape, EscapeWithText, CloseMessage, SystemClose, AltF4 };
 
-class ClosingTest : public MainWindowTest, public testing::WithParamInterface<CloseBy> {};
+struct CloseCase {
+  const char* name;
+  CloseBy by;
+};
+
+void PrintTo(const CloseCase& row, std::ostream* out) { *out << row.name; }
+
+class ClosingTest : public MainWindowTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingTest, EndsTheProcessWithExitCodeZero) {
-  switch (GetParam()) {
+  switch (GetParam().by) {
     case CloseBy::Escape:
       program_.pressKey(window_, VK_ESCAPE);
       break;
@@ -327,9 +340,12 @@ TEST_P(ClosingTest, EndsTheProcessWithExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayToClose, ClosingTest,
-                         testing::Values(CloseBy::Escape, CloseBy::EscapeWithText,
-                                         CloseBy::CloseMessage, CloseBy::SystemClose,
-                                         CloseBy::AltF4));
+                         testing::Values(CloseCase{"Escape", CloseBy::Escape},
+                                         CloseCase{"EscapeWithText", CloseBy::EscapeWithText},
+                                         CloseCase{"CloseMessage", CloseBy::CloseMessage},
+                                         CloseCase{"SystemClose", CloseBy::SystemClose},
+                                         CloseCase{"AltF4", CloseBy::AltF4}),
+                         RowName());
 
 // --- start and end, seen through the trace of a test build -------------------------
 
