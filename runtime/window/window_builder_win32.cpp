@@ -313,19 +313,20 @@ HWND createMainWindow(const ControlDescription& entry, int dpi, HINSTANCE instan
   return window;
 }
 
+OwnedIcon iconOfSide(int side) {
+  return OwnedIcon(static_cast<HICON>(
+      LoadImageA(GetModuleHandleA(nullptr), IDI_DEFAULT_ICON, IMAGE_ICON, side, side, 0)));
+}
+
 // The large and small icons at the sizes for the window's DPI; the ones
-// they replace are destroyed.
+// they replace are destroyed once the window has let them go.
 void setIcons(BuiltWindow& built) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  int big = figureAtDpi(32, built.dpi);
-  int small = figureAtDpi(16, built.dpi);
-  built.bigIcon = OwnedIcon(
-      static_cast<HICON>(LoadImageA(instance, IDI_DEFAULT_ICON, IMAGE_ICON, big, big, 0)));
-  built.smallIcon = OwnedIcon(
-      static_cast<HICON>(LoadImageA(instance, IDI_DEFAULT_ICON, IMAGE_ICON, small, small, 0)));
-  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(built.bigIcon.get()));
-  SendMessageA(built.window, WM_SETICON, ICON_SMALL,
-               reinterpret_cast<LPARAM>(built.smallIcon.get()));
+  OwnedIcon big = iconOfSide(figureAtDpi(32, built.dpi));
+  OwnedIcon small = iconOfSide(figureAtDpi(16, built.dpi));
+  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  built.bigIcon = std::move(big);
+  built.smallIcon = std::move(small);
 }
 
 // The font for the window's DPI, set on the window and its controls; the
