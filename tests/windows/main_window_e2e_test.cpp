@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <ostream>
+#include <set>
 #include <string>
 
 #include "app/main_window_entries.h"
@@ -121,8 +122,10 @@ TEST_F(MainWindowTest, HoldsItsFourControlsAsDescribed) {
 }
 
 // Wine answers WM_GETICON from another process with nothing, so the icon is
-// checked where the window loads it from: the executable's resources.
-TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
+// checked where the window loads it from: the executable's resources. Each
+// size a title bar or a task bar takes at some display scale is drawn, not
+// stretched from another.
+TEST(ProgramResourcesTest, IconGroupHoldsAnImageForEveryDisplayScale) {
   HMODULE module =
       LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
@@ -130,12 +133,29 @@ TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
   ASSERT_NE(group, nullptr);
   const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
   ASSERT_NE(directory, nullptr);
-  EXPECT_EQ(directory[4], 1) << "one image";
-  EXPECT_EQ(directory[6], 32) << "width";
-  EXPECT_EQ(directory[7], 32) << "height";
-  HANDLE icon = LoadImageA(module, IDI_DEFAULT_ICON, IMAGE_ICON, 32, 32, 0);
-  EXPECT_NE(icon, nullptr);
-  DestroyIcon(static_cast<HICON>(icon));
+  const int count = directory[4] | directory[5] << 8;
+  std::set<int> sides;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* entry = directory + 6 + 14 * i;
+    EXPECT_EQ(entry[0], entry[1]) << "square";
+    sides.insert(entry[0] == 0 ? 256 : entry[0]);
+  }
+  EXPECT_EQ(sides, (std::set<int>{16, 20, 24, 32, 40, 48, 256}));
+  for (int side : sides) {
+    SCOPED_TRACE(side);
+    HICON icon =
+        static_cast<HICON>(LoadImageA(module, IDI_DEFAULT_ICON, IMAGE_ICON, side, side, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour = {};
+    GetObjectA(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, side);
+    EXPECT_EQ(colour.bmHeight, side);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
   FreeLibrary(module);
 }
 
@@ -146,20 +166,40 @@ constexpr char kManifestArchitecture[] = "processorArchitecture=\"amd64\"";
 constexpr char kManifestArchitecture[] = "processorArchitecture=\"x86\"";
 #endif
 
-TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
+std::string programManifest() {
   HMODULE module =
       LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr);
+  if (module == nullptr) return std::string();
   HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-  ASSERT_NE(manifest, nullptr);
-  std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
-                   SizeofResource(module, manifest));
+  std::string text;
+  if (manifest != nullptr) {
+    text.assign(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                SizeofResource(module, manifest));
+  }
+  FreeLibrary(module);
+  return text;
+}
+
+TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
+  std::string text = programManifest();
   for (const char* needed :
        {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"", kManifestArchitecture,
         "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
-  FreeLibrary(module);
+}
+
+// Each Windows takes the best it knows: per-monitor v2 from 10 1703 on,
+// per-monitor on 8.1 and 10 before 1703 (true/pm), system DPI on 7.
+TEST(ProgramResourcesTest, ManifestDeclaresPerMonitorDpiAwarenessWithTheOlderBeside) {
+  std::string text = programManifest();
+  for (const char* needed :
+       {"<dpiAware "
+        "xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "PerMonitorV2,PerMonitor</dpiAwareness>"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
 }
 
 // The colour on the screen at a point of a window's client area.
