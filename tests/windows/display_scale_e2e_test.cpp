@@ -224,7 +224,7 @@ TEST_P(DisplayScaleTest, HintAndLookupWorkAsAt96) {
 
   LoopbackServer service(programPaths().servicePort);
   service.script({okAnswer(R"({"id":1,"source":"http:\/\/x\/y.mp3","a":"b"})")});
-  EXPECT_EQ(lookUp("731685"), std::string("下载地址：http://x/y.mp3") + kCopied);
+  EXPECT_EQ(lookUp("731685"), std::string("下载地址：http://x/y.mp3") + kCopiedSentence);
   EXPECT_EQ(clipboardText(), "http://x/y.mp3");
 }
 
