@@ -51,6 +51,10 @@ class LookupWaitTest : public SongLookupTest {
 
 // --- a service that keeps the lookup waiting ------------------------------------
 
+// A lookup ends within 30 s whatever the service does, as the README says; a
+// second more for the key to arrive and the box to come.
+constexpr DWORD kLongestLookup = 31000;
+
 struct WaitCase {
   const char* name;
   ScriptedAnswer answer;
@@ -77,13 +81,15 @@ INSTANTIATE_TEST_SUITE_P(
     Lookup, WaitingServiceTest,
     testing::Values(
         // Takes the request and says nothing until the test lets it go.
-        WaitCase{"Stalling", {"", true}, 30000},
+        WaitCase{"Stalling", {"", true}, kLongestLookup},
         WaitCase{"Endless", {"HTTP/1.0 200 OK\r\n\r\n", false, true}, 10000},
         // One header line that never ends, sent at once or a byte at a
         // time.
-        WaitCase{"EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, 40000},
         WaitCase{
-            "TricklingHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true}, 40000},
+            "EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, kLongestLookup},
+        WaitCase{"TricklingHeaderLine",
+                 {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true},
+                 kLongestLookup},
         WaitCase{"EndlessWithALength",
                  {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, true},
                  10000}),
@@ -94,7 +100,12 @@ TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
   ASSERT_NO_FATAL_FAILURE(startStalledLookup(service));
 
   program_.pressKey(window_, VK_SPACE);
-  SendMessageA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0);
+  // A second lookup would hold the click up in its box, or in a second one.
+  DWORD_PTR clicked = 0;
+  EXPECT_NE(SendMessageTimeoutA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0, SMTO_NORMAL,
+                                2000, &clicked),
+            0)
+      << "the click did not return";
   EXPECT_TRUE(answersTheSystem(window_));
   EXPECT_EQ(program_.waitForWindow(kMessageCaption, 300), nullptr)
       << "a box came while the first waits";
