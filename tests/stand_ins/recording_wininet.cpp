@@ -131,7 +131,7 @@ HINTERNET internetConnect(HINTERNET internet, LPCSTR serverName, INTERNET_PORT p
                           LPCSTR userName, LPCSTR password, DWORD service, DWORD flags,
                           DWORD_PTR context) {
   HINTERNET handle = nullptr;
-  if (recorder().failConnect) {
+  if (++recorder().connects == recorder().failingConnect) {
     SetLastError(ERROR_INTERNET_CANNOT_CONNECT);
   } else {
     handle =
@@ -211,9 +211,14 @@ BOOL httpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bu
   DWORD size = *bufferLength;
   BOOL ok = HttpQueryInfoA(request, infoLevel, buffer, bufferLength, index);
   DWORD error = GetLastError();
+  std::string value = "failed";
+  if (ok && (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0) {
+    value = std::to_string(*static_cast<const DWORD*>(buffer));
+  } else if (ok) {
+    value = quoted(static_cast<const char*>(buffer), *bufferLength);
+  }
   record("HttpQueryInfoA(" + nameOf(request) + ", " + std::to_string(infoLevel) + ", " +
-         std::to_string(size) + ", " + (index == nullptr ? "null" : "index") + ") -> " +
-         (ok ? quoted(static_cast<const char*>(buffer), *bufferLength) : "failed"));
+         std::to_string(size) + ", " + (index == nullptr ? "null" : "index") + ") -> " + value);
   SetLastError(error);
   return ok;
 }

@@ -31,6 +31,12 @@ std::vector<std::string> summary(const std::vector<std::string>& calls) {
   return lines;
 }
 
+// The flags of every request sent over plain HTTP.
+const DWORD kRequestFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
+// The info level of the status query, as the recorder writes it.
+const std::string kStatusQuery = std::to_string(HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER);
+
 class FetchCallsTest : public testing::Test {
  protected:
   // The root handle is the session's business (its own test program); here
@@ -39,7 +45,7 @@ class FetchCallsTest : public testing::Test {
   void SetUp() override { recorder().clear(); }
 
   std::string url(const std::string& rest) const { return "http://" + server_.address() + rest; }
-  std::string port() const { return server_.address().substr(server_.address().find(':') + 1); }
+  std::string port() const { return portOf(server_.address()); }
 
   LoopbackServer server_;
 };
@@ -61,11 +67,12 @@ TEST_F(FetchCallsTest, MakesTheCallsOfOneGetInOrder) {
       "InternetSetOptionA(conn, 44, \"\\0\", 1)",
       "HttpOpenRequestA(conn, \"GET\", \"/sound/info?sound_id=123\", \"HTTP/1.0\", null, "
       "{\"*/*\"}, " +
-          hex(INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE) + ", 0) -> req",
+          hex(kRequestFlags) + ", 0) -> req",
       "InternetSetOptionA(req, 2, 10000 ms, 4)",
       "InternetSetOptionA(req, 5, 10000 ms, 4)",
       "InternetSetOptionA(req, 6, 10000 ms, 4)",
       "HttpSendRequestA(req, \"Accept: */*\\r\\n\\r\\n\", 15, null, 0) -> ok",
+      "HttpQueryInfoA(req, " + kStatusQuery + ", 4, null) -> 200",
       "HttpQueryInfoA(req, 5, 32, null) -> \"5\"",
       "InternetReadFile(req, 6) -> 5",
       "InternetReadFile(req, 6) -> 0",
@@ -83,7 +90,7 @@ TEST_F(FetchCallsTest, EmptyOrAbsentUrlCallsNothing) {
 
 TEST_F(FetchCallsTest, UrlWithoutPortGoesToPort80) {
   // Connecting fails on purpose, so that nothing needs port 80.
-  recorder().failConnect = true;
+  recorder().failingConnect = 1;
   EXPECT_TRUE(fetch("http://127.0.0.1/x").isAbsent());
   ASSERT_EQ(recorder().calls.size(), 3u);
   EXPECT_EQ(recorder().calls[2].substr(0, recorder().calls[2].find(", \"\"")),
@@ -134,17 +141,11 @@ class FetchFailureTest : public FetchCallsTest, public testing::WithParamInterfa
 TEST_P(FetchFailureTest, GivesTheAbsentSetAndClosesWhatItOpened) {
   const FailureCase& c = GetParam();
   RefusingPort refusing;
-  recorder().failConnect = c.injected == Injected::kConnectFails;
+  recorder().failingConnect = c.injected == Injected::kConnectFails ? 1 : 0;
   recorder().failOpenRequest = c.injected == Injected::kOpenRequestFails;
   EXPECT_TRUE(fetch(withAddresses(c.url, server_, refusing)).isAbsent());
   EXPECT_EQ(summary(recorder().calls), c.calls);
   EXPECT_TRUE(server_.requestsSoFar().empty());
-}
-
-std::vector<std::string> operator+(std::vector<std::string> head,
-                                   const std::vector<std::string>& rest) {
-  head.insert(head.end(), rest.begin(), rest.end());
-  return head;
 }
 
 const std::vector<std::string> kUrlTaken = {"InternetCanonicalizeUrlA -> ok",
@@ -216,10 +217,10 @@ TEST_F(FetchCallsTest, FailedReadGivesTheBytesReadBefore) {
   EXPECT_EQ(bytesOf(fetch(url("/x"))), body.substr(0, 2 * 10240));
   std::vector<std::string> expected =
       kRequestOpened +
-      std::vector<std::string>{"HttpSendRequestA -> ok",     "HttpQueryInfoA -> failed",
-                               "InternetReadFile -> 10240",  "InternetReadFile -> 10240",
-                               "InternetReadFile -> failed", "InternetCloseHandle(req)",
-                               "InternetCloseHandle(conn)"};
+      std::vector<std::string>{"HttpSendRequestA -> ok",    "HttpQueryInfoA -> 200",
+                               "HttpQueryInfoA -> failed",  "InternetReadFile -> 10240",
+                               "InternetReadFile -> 10240", "InternetReadFile -> failed",
+                               "InternetCloseHandle(req)",  "InternetCloseHandle(conn)"};
   EXPECT_EQ(summary(recorder().calls), expected);
 }
 
@@ -244,3 +245,113 @@ TEST_F(FetchCallsTest, ConnectionResetWhileReadingGivesTheBytesReadBefore) {
 }
 
 }  // namespace
+
+// --- redirections -------------------------------------------------------------
+
+TEST_F(FetchCallsTest, FollowsARedirectionOnItsConnection) {
+  server_.script({"HTTP/1.0 302 Found\r\nLocation: /b\r\n\r\n"});
+  server_.script({httpAnswer("200 OK", "to")});
+  EXPECT_EQ(bytesOf(fetch(url("/a"))), "to");
+  std::vector<std::string> expected =
+      kRequestOpened +
+      std::vector<std::string>{"HttpSendRequestA -> ok",   "HttpQueryInfoA -> 302",
+                               "HttpQueryInfoA -> \"/b\"", "InternetCanonicalizeUrlA -> ok",
+                               "InternetCrackUrlA -> ok",  "InternetCloseHandle(req)",
+                               "HttpOpenRequestA -> req",  "InternetSetOptionA",
+                               "InternetSetOptionA",       "InternetSetOptionA",
+                               "HttpSendRequestA -> ok",   "HttpQueryInfoA -> 200",
+                               "HttpQueryInfoA -> \"2\"",  "InternetReadFile -> 2",
+                               "InternetReadFile -> 0",    "InternetCloseHandle(req)",
+                               "InternetCloseHandle(conn)"};
+  EXPECT_EQ(summary(recorder().calls), expected);
+}
+
+// Where the second request of a fetch goes: the redirection's request
+// closed first, a new connection for another host or port (the old one
+// closed), and the secure flag for https.
+struct HopCase {
+  const char* name;
+  std::string location;  // with the placeholders of withAddresses()
+  int failingConnect;    // as in the recorder
+  // The closing, connecting and request-opening calls from the first
+  // closing on, with the placeholders of withAddresses().
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const HopCase& row, std::ostream* out) { *out << row.name; }
+
+class RedirectionHopTest : public FetchCallsTest, public testing::WithParamInterface<HopCase> {};
+
+TEST_P(RedirectionHopTest, TakesTheConnectionAndFlagsOfItsPlace) {
+  const HopCase& c = GetParam();
+  RefusingPort refusing;
+  server_.script({"HTTP/1.0 302 Found\r\nLocation: " +
+                  withAddresses(c.location, server_, refusing) + "\r\n\r\n"});
+  recorder().failingConnect = c.failingConnect;
+  fetch(url("/a"));
+
+  std::vector<std::string> calls;
+  for (const std::string& call : recorder().calls) {
+    if (call.rfind("InternetCloseHandle", 0) == 0 ||
+        (!calls.empty() &&
+         (call.rfind("InternetConnectA", 0) == 0 || call.rfind("HttpOpenRequestA", 0) == 0))) {
+      calls.push_back(call);
+    }
+  }
+  std::vector<std::string> expected;
+  for (const std::string& line : c.calls)
+    expected.push_back(withAddresses(line, server_, refusing));
+  EXPECT_EQ(calls, expected);
+}
+
+std::string connectCall(const std::string& host, const std::string& port,
+                        const std::string& result) {
+  return "InternetConnectA(root, \"" + host + "\", " + port + ", \"\", \"\", 3, " + hex(0) +
+         ", 0) -> " + result;
+}
+
+std::string openCall(DWORD flags) {
+  return "HttpOpenRequestA(conn, \"GET\", \"/b\", \"HTTP/1.0\", null, {\"*/*\"}, " + hex(flags) +
+         ", 0) -> req";
+}
+
+const std::string kRequestClosed = "InternetCloseHandle(req)";
+const std::string kConnectionClosed = "InternetCloseHandle(conn)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, RedirectionHopTest,
+    testing::Values(
+        HopCase{"SameServer",
+                "/b",
+                0,
+                {kRequestClosed, openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        HopCase{"SameServerByItsAddress",
+                "http://{server}/b",
+                0,
+                {kRequestClosed, openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        // The refusing port takes no request; the rows are about what is
+        // asked for.
+        HopCase{
+            "OtherPort",
+            "http://{refused}/b",
+            0,
+            {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "{refused port}", "conn"),
+             openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        HopCase{"OtherHost",
+                "http://localhost:{port}/b",
+                0,
+                {kRequestClosed, kConnectionClosed, connectCall("localhost", "{port}", "conn"),
+                 openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        HopCase{
+            "SecureOnTheNamedPort",
+            "https://{refused}/b",
+            0,
+            {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "{refused port}", "conn"),
+             openCall(kRequestFlags | INTERNET_FLAG_SECURE), kRequestClosed, kConnectionClosed}},
+        // Connecting to port 443 fails on purpose, so that nothing there is
+        // asked anything.
+        HopCase{"SecureOnPort443",
+                "https://127.0.0.1/b",
+                2,
+                {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "443", "failed")}}),
+    CaseName());
