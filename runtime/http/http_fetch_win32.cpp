@@ -204,15 +204,25 @@ void applyTimeouts(HINTERNET request) {
 }
 
 // Reads the answer's body into `body` until the platform reports its end
-// or a failure. Stops early, keeping what it has, when memory runs out;
-// false when the body is no answer: too large, or not all in by
-// kLongestAnswerMs after `start`.
+// or a failure. A read waits until it has all it asks for, so none asks
+// for more than has come: a service that trickles the body would hold it,
+// and the fetch, for as long as it trickles. Stops early, keeping what it
+// has, when memory runs out; false when the body is no answer: too large,
+// or not all in by kLongestAnswerMs after `start`.
 bool readBody(HINTERNET request, std::uint32_t readSize, ULONGLONG start, FetchBody& body) {
   HeapBlock<void> buffer(heapTryAllocate(readSize));
   if (!buffer) return true;
   for (;;) {
+    // Waits for the next bytes, at most the receive time-out; none come
+    // after the end of the body.
+    DWORD arrived = 0;
+    if (!wininet::internetQueryDataAvailable(request, &arrived, 0, 0)) return true;
+    if (arrived == 0) return true;
     DWORD received = 0;
-    if (!wininet::internetReadFile(request, buffer.get(), readSize, &received)) return true;
+    if (!wininet::internetReadFile(request, buffer.get(), arrived < readSize ? arrived : readSize,
+                                   &received)) {
+      return true;
+    }
     if (received == 0) return true;  // the end of the body
     if (!body.append(buffer.get(), received)) return !body.tooLarge();
     if (GetTickCount64() - start > kLongestAnswerMs) return false;

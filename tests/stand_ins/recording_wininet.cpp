@@ -223,6 +223,16 @@ BOOL httpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bu
   return ok;
 }
 
+BOOL internetQueryDataAvailable(HINTERNET file, LPDWORD bytesAvailable, DWORD flags,
+                                DWORD_PTR context) {
+  BOOL ok = InternetQueryDataAvailable(file, bytesAvailable, flags, context);
+  DWORD error = GetLastError();
+  record("InternetQueryDataAvailable(" + nameOf(file) + ", " + hex(flags) + ", " +
+         std::to_string(context) + ") -> " + (ok ? std::to_string(*bytesAvailable) : "failed"));
+  SetLastError(error);
+  return ok;
+}
+
 BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead) {
   recorder().readSizes.push_back(bytesToRead);
   BOOL ok = FALSE;
@@ -233,6 +243,7 @@ BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD 
     ok = InternetReadFile(file, buffer, bytesToRead, bytesRead);
   }
   DWORD error = GetLastError();
+  recorder().readCounts.push_back(ok ? *bytesRead : 0);
   record("InternetReadFile(" + nameOf(file) + ", " + std::to_string(bytesToRead) + ") -> " +
          (ok ? std::to_string(*bytesRead) : "failed"));
   if (ok && *bytesRead > 0 && recorder().afterRead)

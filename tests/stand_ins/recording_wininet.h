@@ -18,6 +18,7 @@
 struct WinInetRecorder {
   std::vector<std::string> calls;  // since the last clear()
   std::vector<DWORD> readSizes;    // what each InternetReadFile asked for
+  std::vector<DWORD> readCounts;   // and what it delivered (0 when it failed)
 
   // Failures on request: the call does not reach WinINet and fails.
   int failingOpens = 0;    // the next this many InternetOpenA calls
@@ -32,6 +33,7 @@ struct WinInetRecorder {
   void clear() {
     calls.clear();
     readSizes.clear();
+    readCounts.clear();
     failingOpens = 0;
     failingConnect = 0;
     connects = 0;

@@ -74,8 +74,9 @@ TEST_F(FetchCallsTest, MakesTheCallsOfOneGetInOrder) {
       "HttpSendRequestA(req, \"Accept: */*\\r\\n\\r\\n\", 15, null, 0) -> ok",
       "HttpQueryInfoA(req, " + kStatusQuery + ", 4, null) -> 200",
       "HttpQueryInfoA(req, 5, 32, null) -> \"5\"",
-      "InternetReadFile(req, 6) -> 5",
-      "InternetReadFile(req, 6) -> 0",
+      "InternetQueryDataAvailable(req, " + hex(0) + ", 0) -> 5",
+      "InternetReadFile(req, 5) -> 5",
+      "InternetQueryDataAvailable(req, " + hex(0) + ", 0) -> 0",
       "InternetCloseHandle(req)",
       "InternetCloseHandle(conn)",
   };
@@ -182,20 +183,23 @@ struct ReadCase {
   const char* name;
   std::string head;  // status line and headers, without the blank line
   std::size_t bodySize;
-  DWORD readSize;  // what every read must ask for
+  DWORD readSize;  // what no read may ask for more than
 };
 
 void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadSizeTest : public FetchCallsTest, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ReadSizeTest, ReadsTheWholeBodyInChunksOfTheAnnouncedSize) {
+// Each read asks for what has come, at most the read size. Wine hands the
+// body over in pieces of 8 KB at most, so here the read size is only ever
+// a bound; its rule has rows of its own among the portable tests.
+TEST_P(ReadSizeTest, ReadsTheWholeBodyAtMostTheReadSizeAtATime) {
   const ReadCase& c = GetParam();
   std::string body = patternedBytes(c.bodySize);
   server_.script({c.head + "\r\n\r\n" + body});
   EXPECT_EQ(bytesOf(fetch(url("/x"))), body);
   ASSERT_FALSE(recorder().readSizes.empty());
-  for (DWORD size : recorder().readSizes) EXPECT_EQ(size, c.readSize);
+  for (DWORD size : recorder().readSizes) EXPECT_LE(size, c.readSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -210,24 +214,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "HTTP/1.0 200 OK\r\nContent-Length: " + std::string(40, '0') + "12", 12, 10240}),
     CaseName());
 
+// The bytes the reads before the last delivered.
+std::size_t deliveredBeforeTheLastRead() {
+  std::size_t delivered = 0;
+  for (std::size_t i = 0; i + 1 < recorder().readCounts.size(); ++i) {
+    delivered += recorder().readCounts[i];
+  }
+  return delivered;
+}
+
 TEST_F(FetchCallsTest, FailedReadGivesTheBytesReadBefore) {
   std::string body = patternedBytes(30000);
   server_.script({"HTTP/1.0 200 OK\r\n\r\n" + body});
   recorder().failingRead = 3;
-  EXPECT_EQ(bytesOf(fetch(url("/x"))), body.substr(0, 2 * 10240));
-  std::vector<std::string> expected =
-      kRequestOpened +
-      std::vector<std::string>{"HttpSendRequestA -> ok",    "HttpQueryInfoA -> 200",
-                               "HttpQueryInfoA -> failed",  "InternetReadFile -> 10240",
-                               "InternetReadFile -> 10240", "InternetReadFile -> failed",
-                               "InternetCloseHandle(req)",  "InternetCloseHandle(conn)"};
-  EXPECT_EQ(summary(recorder().calls), expected);
+  std::string result = bytesOf(fetch(url("/x")));
+
+  ASSERT_EQ(recorder().readSizes.size(), 3u);
+  EXPECT_GT(deliveredBeforeTheLastRead(), 0u);
+  EXPECT_EQ(result, body.substr(0, deliveredBeforeTheLastRead()));
+  std::vector<std::string> calls = summary(recorder().calls);
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+            (std::vector<std::string>{"InternetReadFile -> failed", "InternetCloseHandle(req)",
+                                      "InternetCloseHandle(conn)"}))
+      << testing::PrintToString(recorder().calls);
 }
 
 TEST_F(FetchCallsTest, ConnectionResetWhileReadingGivesTheBytesReadBefore) {
-  // No length: reads of 10240 bytes. The reset comes once two reads have
-  // delivered their bytes. Whether the platform then reports a failure or
-  // the end of the body is its own affair; the bytes before are kept.
+  // The reset comes once two reads have delivered their bytes. Whether the
+  // platform then reports a failure or the end of the body is its own
+  // affair; the bytes before are kept.
   std::string body = patternedBytes(30000);
   server_.script({"HTTP/1.0 200 OK\r\n\r\n" + body, /*reset=*/true});
   recorder().afterRead = [this](int reads) {
@@ -235,7 +251,8 @@ TEST_F(FetchCallsTest, ConnectionResetWhileReadingGivesTheBytesReadBefore) {
   };
   std::string result = bytesOf(fetch(url("/x")));
 
-  EXPECT_GE(result.size(), 20480u);
+  ASSERT_GE(recorder().readCounts.size(), 2u);
+  EXPECT_GE(result.size(), recorder().readCounts[0] + recorder().readCounts[1]);
   EXPECT_EQ(result, body.substr(0, result.size()));
   std::vector<std::string> calls = summary(recorder().calls);
   ASSERT_GE(calls.size(), 2u);
@@ -260,9 +277,9 @@ TEST_F(FetchCallsTest, FollowsARedirectionOnItsConnection) {
                                "HttpOpenRequestA -> req",  "InternetSetOptionA",
                                "InternetSetOptionA",       "InternetSetOptionA",
                                "HttpSendRequestA -> ok",   "HttpQueryInfoA -> 200",
-                               "HttpQueryInfoA -> \"2\"",  "InternetReadFile -> 2",
-                               "InternetReadFile -> 0",    "InternetCloseHandle(req)",
-                               "InternetCloseHandle(conn)"};
+                               "HttpQueryInfoA -> \"2\"",  "InternetQueryDataAvailable -> 2",
+                               "InternetReadFile -> 2",    "InternetQueryDataAvailable -> 0",
+                               "InternetCloseHandle(req)", "InternetCloseHandle(conn)"};
   EXPECT_EQ(summary(recorder().calls), expected);
 }
 

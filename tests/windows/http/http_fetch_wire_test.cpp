@@ -164,6 +164,41 @@ TEST(SilentServiceTest, GivesTheAbsentSet) {
   server.releaseReset();
 }
 
+// A service that trickles the body without end: the fetch gives up once the
+// whole answer has taken 20 s, from its first request on, however long
+// the redirections before took.
+struct TrickleCase {
+  const char* name;
+  std::vector<ScriptedAnswer> answers;
+};
+
+void PrintTo(const TrickleCase& row, std::ostream* out) { *out << row.name; }
+
+class TricklingBodyTest : public testing::TestWithParam<TrickleCase> {};
+
+TEST_P(TricklingBodyTest, GivesTheAbsentSetOnceTheAnswerHasTaken20Seconds) {
+  LoopbackServer server;
+  for (const ScriptedAnswer& answer : GetParam().answers) server.script(answer);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(fetch("http://" + server.address() + "/x").isAbsent());
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  EXPECT_GE(elapsed, 20000u);
+  EXPECT_LT(elapsed, 25000u);
+  server.releaseReset();
+}
+
+ScriptedAnswer trickledBody() { return {"HTTP/1.0 200 OK\r\n\r\n", false, false, true}; }
+
+INSTANTIATE_TEST_SUITE_P(Fetch, TricklingBodyTest,
+                         testing::Values(TrickleCase{"Trickled", {trickledBody()}},
+                                         // Each wait on this redirection is shorter than its bound,
+                                         // but it counts against the whole answer's.
+                                         TrickleCase{"TrickledAfterASlowRedirection",
+                                                     {{"HTTP/1.0 302 Found\r\nLocation: /y\r\n\r\n",
+                                                       false, false, false, 8000},
+                                                      trickledBody()}}),
+                         CaseName());
+
 // --- redirections -------------------------------------------------------------
 
 std::string redirection(const std::string& status, const std::string& location) {
