@@ -6,6 +6,9 @@
 # - for Windows, every test program under Wine in a virtual display: the
 #   i686 and the x86_64 builds where this machine runs 32-bit programs, the
 #   x86_64 build alone where it cannot (or BRENNIC_FORCE_X86_64=1).
+# The end-to-end tests' loopback ports are 18081 (i686) and 18091 (x86_64),
+# or BRENNIC_I686_SERVICE_PORT and BRENNIC_X86_64_SERVICE_PORT where several
+# checkouts test on one machine.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -38,8 +41,8 @@ trap cleanup EXIT
 for arch in "${arches[@]}"; do
   # Each build has its folder and its end-to-end tests' loopback port.
   case "$arch" in
-    i686) build=build-win port=18081 ;;
-    x86_64) build=build-win-x86_64 port=18091 ;;
+    i686) build=build-win port="${BRENNIC_I686_SERVICE_PORT:-18081}" ;;
+    x86_64) build=build-win-x86_64 port="${BRENNIC_X86_64_SERVICE_PORT:-18091}" ;;
   esac
   echo "== Windows build and tests ($arch, Wine)"
   bash scripts/build-windows.sh --arch="$arch" "$build" -DBRENNIC_TEST_SERVICE_PORT="$port"
