@@ -305,7 +305,7 @@ void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone don
     }
     request = sendRequest(connection.get(), target);
     if (!request) return done(ByteSet(), context);
-    // Any other status is an answer: an error page is a body like any.
+    // Any status but a redirection's is an answer: an error page is a body like any.
     if (!isRedirection(queryStatus(request.get()))) {
       return deliverBody(request.get(), start, done, context);
     }
