@@ -177,7 +177,7 @@ TEST_F(SongLookupTest, RedirectionToAnotherSoundGivesThatSoundsAddress) {
   service.script({redirectionTo("/sound/info?sound_id=100001")});
   service.script({okAnswer(R"({"id":100001,"source":"http:\/\/x\/100001.mp3","a":"b"})")});
   ASSERT_NO_FATAL_FAILURE(startProgram());
-  EXPECT_EQ(lookUp("731685"), std::string("下载地址：http://x/100001.mp3") + kCopied);
+  EXPECT_EQ(lookUp("731685"), std::string("下载地址：http://x/100001.mp3") + kCopiedSentence);
   EXPECT_EQ(clipboardText(), "http://x/100001.mp3");
   std::vector<std::string> requests = service.requestsSoFar();
   ASSERT_EQ(requests.size(), 2u);
@@ -195,7 +195,7 @@ TEST_F(SongLookupTest, RedirectionLoopEndsInTheFailureAfterSixRequests) {
 
   SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("731685"));
   pressDownloadOnly();
-  EXPECT_EQ(closeMessageBox(2000), kNoAddress);
+  EXPECT_EQ(closeMessageBox(2000), kNoAddressMessage);
   EXPECT_EQ(clipboardText(), kClipboardBefore);
   std::vector<std::string> requests = service.requestsSoFar();
   ASSERT_EQ(requests.size(), 6u);
@@ -203,7 +203,7 @@ TEST_F(SongLookupTest, RedirectionLoopEndsInTheFailureAfterSixRequests) {
     EXPECT_EQ(requestLine(request), "GET /sound/info?sound_id=731685 HTTP/1.0");
   }
 
-  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopied);
+  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopiedSentence);
 }
 
 // --- one lookup after another, and the end ----------------------------------------
