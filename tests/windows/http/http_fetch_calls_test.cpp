@@ -371,4 +371,4 @@ INSTANTIATE_TEST_SUITE_P(
                 "https://127.0.0.1/b",
                 2,
                 {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "443", "failed")}}),
-    CaseName());
+    RowName());

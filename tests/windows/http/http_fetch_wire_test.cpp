@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(Fetch, TricklingBodyTest,
                                                      {{"HTTP/1.0 302 Found\r\nLocation: /y\r\n\r\n",
                                                        false, false, false, 8000},
                                                       trickledBody()}}),
-                         CaseName());
+                         RowName());
 
 // --- redirections -------------------------------------------------------------
 
@@ -338,7 +338,7 @@ INSTANTIATE_TEST_SUITE_P(
                      {}},
         RedirectCase{
             "EmptyLocation", {redirection("302 Found", "")}, {}, std::nullopt, {"/dir/a"}, {}}),
-    CaseName());
+    RowName());
 
 // The body of a redirection is never read: a service that announces one and
 // never sends it holds up neither the next request nor the answer.
