@@ -9,6 +9,10 @@
 // No more distinct items than this are looked up in one go.
 inline constexpr std::int32_t kMostItems = 50;
 
+// No longer text is read as a list: room for kMostItems share-page
+// addresses with whatever follows their numbers.
+inline constexpr std::int32_t kLongestListText = 64 * 1024;
+
 class ItemList {
  public:
   // Reads `typed` as items separated by blanks, tabs, line breaks, ASCII
