@@ -81,9 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         WaitCase{"Endless", {"HTTP/1.0 200 OK\r\n\r\n", false, true}, 10000},
         // One header line that never ends, sent at once or a byte at a
         // time.
-        WaitCase{"EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, 40000},
+        WaitCase{"EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, 31000},
         WaitCase{
-            "TricklingHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true}, 40000},
+            "TricklingHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true}, 31000},
         WaitCase{"EndlessWithALength",
                  {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, true},
                  10000}),
@@ -146,8 +146,8 @@ TEST_F(LookupWaitTest, TypedTextLongerThanTheRequestIsNotSent) {
   LoopbackServer service(programPaths().servicePort);
   ASSERT_NO_FATAL_FAILURE(startProgram());
   // Wine's edit box slows down sharply on a line of hundreds of KB, so the
-  // longest row stays well under that: the length decides before the text
-  // is read, whatever it is.
+  // longest row stays well under that: such a text is read only to see
+  // whether it is a list of items, and the length decides, whatever it is.
   for (std::size_t length : {std::size_t{2049}, std::size_t{20000}}) {
     SCOPED_TRACE(length);
     EXPECT_EQ(lookUp(std::string(length, '7')), kNoAddressMessage);
