@@ -2,10 +2,10 @@
 // the message box is shown. First `REPEATS` lookups of sound 1, whose answer
 // is small (what a lookup costs whatever the answer: the box, the
 // clipboard), then as many of sound 731685, whose answer is large. Prints
-// each time and the program's peak memory after each phase. Then, `REPEATS`
+// each time and the program's peak memory after each phase. Then `ROUNDS`
 // rounds of 50 single lookups of small answers beside one lookup of the same
 // 50 as a list, each round printing the singles' total and the list's time.
-//   lookup_clicks PROGRAM REPEATS
+//   lookup_clicks PROGRAM REPEATS ROUNDS
 #include <windows.h>
 
 #include <cstdio>
@@ -39,8 +39,8 @@ double clickToBox(HWND window, const std::string& text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: lookup_clicks PROGRAM REPEATS\n");
+  if (argc != 4) {
+    std::fprintf(stderr, "usage: lookup_clicks PROGRAM REPEATS ROUNDS\n");
     return 2;
   }
   DrivenProgram program;
@@ -65,7 +65,7 @@ int main(int argc, char** argv) {
   for (int soundId = 1001; soundId < 1001 + kMostItems; ++soundId) {
     list += std::to_string(soundId) + " ";
   }
-  for (int i = 0; i < repeats; ++i) {
+  for (int i = 0; i < std::atoi(argv[3]); ++i) {
     double singles = 0;
     for (int soundId = 1001; soundId < 1001 + kMostItems; ++soundId) {
       double elapsed = clickToBox(window, std::to_string(soundId));

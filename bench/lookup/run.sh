@@ -6,7 +6,7 @@
 # so that what a lookup costs whatever its answer (the message box, the
 # clipboard) is measured apart from what the answer adds. Last, a list of 50
 # small answers looked up in one go beside 50 single lookups of them, round
-# after round in the same run (medians of 20 rounds).
+# after round in the same run (medians of 5 rounds).
 #   run.sh [BUILD_DIR]
 # BRENNIC_BENCH_LOOKUP_PORT names the answers' port (default 18082).
 set -euo pipefail
@@ -18,6 +18,7 @@ build="${1:-$root/build-bench-lookup-$arch}"
 port="${BRENNIC_BENCH_LOOKUP_PORT:-18082}"
 size=307200
 repeats=20
+rounds=5
 
 BUILD_TARGETS="BrennicMP3 fetch_bench lookup_clicks answer_work" \
   bash "$root/scripts/build-windows.sh" --arch="$arch" "$build" \
@@ -42,10 +43,10 @@ answer="$(cat "$results/size")"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   "$WINESERVER" -p 60
   $1 "$2/bench/fetch/fetch_bench.exe" "http://127.0.0.1:$3/sound/info?sound_id=731685" "$4" "$5" >"$6/fetch.txt"
-  $1 "$2/bench/lookup/lookup_clicks.exe" "$2/app/BrennicMP3.exe" "$5" >"$6/clicks.txt"
+  $1 "$2/bench/lookup/lookup_clicks.exe" "$2/app/BrennicMP3.exe" "$5" "$7" >"$6/clicks.txt"
   $1 "$2/bench/lookup/answer_work.exe" "$4" "$5" >"$6/work.txt"
   "$WINESERVER" -k
-' bench "$run" "$build" "$port" "$answer" "$repeats" "$results"
+' bench "$run" "$build" "$port" "$answer" "$repeats" "$results" "$rounds"
 
 median() { sed -n "s/^$1=//p" "$2" | sort -n | awk '{v[NR]=$1} END {print (NR%2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}'; }
 fetch_ms="$(median fetch_ms "$results/fetch.txt")"
