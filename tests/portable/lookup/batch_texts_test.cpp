@@ -26,7 +26,7 @@ void PrintTo(const MessageCase& row, std::ostream* out) { *out << row.name; }
 
 class BatchTextsTest : public testing::TestWithParam<MessageCase> {};
 
-TEST_P(BatchTextsTest, ShowsEveryItemAndCopiesEveryAddress) {
+TEST_P(BatchTextsTest, ShowsEachItemAndCopies) {
   const MessageCase& c = GetParam();
   const Batch batch(c.typed, c.answers);
   EXPECT_EQ(bytesOf(batchMessage(batch.results, kCopiedSentence)), c.message);
