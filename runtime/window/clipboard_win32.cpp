@@ -1,9 +1,10 @@
 // The clipboard on Win32: one CF_TEXT block, which belongs to the clipboard
-// once SetClipboardData has taken it. The block is made before the
+// once SetClipboardData has taken it, and is only copied when read. The block is made before the
 // clipboard is touched, so that no failure can leave the user's clipboard
 // emptied; a block the clipboard refuses is freed and the refusal reported.
 #include <windows.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "runtime/platform/seams.h"
@@ -42,4 +43,22 @@ bool setClipboardText(const Text& text) {
   CloseClipboard();
   if (!handedOver) GlobalFree(block);
   return handedOver;
+}
+
+Text readClipboardText() {
+  if (!OpenClipboard(programWindow())) return Text();
+  Text text;
+  HANDLE block = GetClipboardData(CF_TEXT);
+  const char* bytes = block != nullptr ? static_cast<const char*>(GlobalLock(block)) : nullptr;
+  if (bytes != nullptr) {
+    const std::size_t length = strnlen(bytes, GlobalSize(block));
+    // No clipboard holds more than a text can count; what does is not read.
+    if (length < static_cast<std::size_t>(INT32_MAX)) {
+      text = Text::tryWithLength(static_cast<std::int32_t>(length));
+      if (!text.isAbsent()) std::memcpy(text.writableBytes(), bytes, length);
+    }
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  return text;
 }

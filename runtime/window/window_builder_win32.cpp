@@ -11,6 +11,7 @@
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/display_scale.h"
 #include "runtime/window/display_scale_win32.h"
+#include "runtime/window/edit_paste_win32.h"
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
 #include "runtime/window/window_resources.h"
@@ -280,6 +281,7 @@ HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance)
   if (entry.kind == ControlKind::EditBox) {
     enforceEditMinimumHeight(control, font, built.dpi);
     SendMessageA(control, EM_LIMITTEXT, 0, 0);
+    pasteEveryLine(control);
     SendMessageA(control, EM_SETSEL, 0, 0);
     SendMessageA(control, EM_SCROLLCARET, 0, 0);
   }
@@ -502,4 +504,9 @@ Text controlText(const char* controlName) {
 std::int32_t controlTextLength(const char* controlName) {
   HWND control = controlNamed(controlName);
   return control != nullptr ? GetWindowTextLengthA(control) : 0;
+}
+
+void setProgramTitle(const Text& title) {
+  HWND window = programWindow();
+  if (window != nullptr) SetWindowTextA(window, title.bytes());
 }

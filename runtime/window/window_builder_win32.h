@@ -35,3 +35,6 @@ Text controlText(const char* controlName);
 // The length the platform announces for that text without reading it (0:
 // none): at least the count of its characters.
 std::int32_t controlTextLength(const char* controlName);
+
+// Shows `title` in the program window's title bar.
+void setProgramTitle(const Text& title);

@@ -109,7 +109,9 @@ TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
       {"", "GET /sound/info?sound_id= HTTP/1.0"},
       {"abc-12", "GET /sound/info?sound_id=abc-12 HTTP/1.0"},
       {"123#x", "GET /sound/info?sound_id=123 HTTP/1.0"},
-      {" 1 2 ", "GET /sound/info?sound_id=%201%202%20 HTTP/1.0"},
+      // Two numbers are a list (batch_lookup_e2e_test): a blank between a
+      // number and a word is sent as it stands.
+      {" 1 x ", "GET /sound/info?sound_id=%201%20x%20 HTTP/1.0"},
       // Bytes above 0x7F go out escaped, each as it is: the GBK bytes of 歌曲.
       {"歌曲", "GET /sound/info?sound_id=%B8%E8%C7%FA HTTP/1.0"},
       // Not a share-page address of the web host: as typed too.

@@ -1,0 +1,73 @@
+// See item_list.h.
+#include "lookup/item_list.h"
+
+#include <cstring>
+
+#include "lookup/share_address.h"
+#include "runtime/text/character_step.h"
+
+namespace {
+
+// The separators of two bytes, in GBK: ，；、 and the ideographic space.
+constexpr const char* kWideSeparators[] = {"\xA3\xAC", "\xA3\xBB", "\xA1\xA2", "\xA1\xA1"};
+
+bool isSeparator(const char* character, std::int32_t length) {
+  if (length == 1) {
+    const char c = *character;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';';
+  }
+  for (const char* separator : kWideSeparators) {
+    if (std::memcmp(character, separator, 2) == 0) return true;
+  }
+  return false;
+}
+
+bool isDigitRun(std::string_view piece) {
+  for (char c : piece) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ItemList::ItemList(std::string_view typed, std::string_view webHost) {
+  if (!read(typed, webHost)) {
+    itemsRead_ = 0;
+    count_ = 0;
+  }
+}
+
+// False as soon as a piece between separators is no item.
+bool ItemList::read(std::string_view typed, std::string_view webHost) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(typed.data());
+  const std::int32_t length = static_cast<std::int32_t>(typed.size());
+  std::int32_t pieceStart = 0;
+  std::int32_t at = 0;
+  while (at < length) {
+    const std::int32_t step = characterLength(bytes, length, at);
+    if (isSeparator(typed.data() + at, step)) {
+      if (!take(typed.substr(pieceStart, at - pieceStart), webHost)) return false;
+      pieceStart = at + step;
+    }
+    at += step;
+  }
+  return take(typed.substr(pieceStart), webHost);
+}
+
+bool ItemList::take(std::string_view piece, std::string_view webHost) {
+  if (piece.empty()) return true;
+  std::string_view number = isDigitRun(piece) ? piece : shareAddressSoundId(piece, webHost);
+  if (number.empty()) return false;
+  ++itemsRead_;
+  keep(number);
+  return true;
+}
+
+void ItemList::keep(std::string_view number) {
+  if (count_ > kMostItems) return;  // too long already, whatever comes
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (numbers_[i] == number) return;
+  }
+  numbers_[count_++] = number;
+}
