@@ -1,0 +1,61 @@
+// See item_list_interim.h.
+#include "lookup/item_list_interim.h"
+
+#include <cstring>
+
+#include "lookup/share_address.h"
+#include "runtime/text/character_step.h"
+
+namespace {
+
+constexpr const char* kWideSeparators[] = {"\xA3\xAC", "\xA3\xBB", "\xA1\xA2", "\xA1\xA1"};
+
+bool isSeparator(const char* character, std::int32_t length) {
+  if (length == 1) return std::strchr(" \t\r\n,;", *character) != nullptr && *character != '\0';
+  for (const char* separator : kWideSeparators) {
+    if (std::memcmp(character, separator, 2) == 0) return true;
+  }
+  return false;
+}
+
+bool isDigitRun(std::string_view piece) {
+  for (char c : piece) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ItemList::ItemList(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
+  if (!read(typed, webHost, kinds)) count_ = 0;
+}
+
+bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(typed.data());
+  const std::int32_t length = static_cast<std::int32_t>(typed.size());
+  std::int32_t pieceStart = 0;
+  for (std::int32_t at = 0; at < length;) {
+    const std::int32_t step = characterLength(bytes, length, at);
+    if (isSeparator(typed.data() + at, step)) {
+      if (!take(typed.substr(pieceStart, at - pieceStart), webHost, kinds)) return false;
+      pieceStart = at + step;
+    }
+    at += step;
+  }
+  return take(typed.substr(pieceStart), webHost, kinds);
+}
+
+bool ItemList::take(std::string_view piece, std::string_view webHost, ItemKinds kinds) {
+  if (piece.empty()) return true;
+  const bool bare = isDigitRun(piece);
+  if (bare && kinds == ItemKinds::AddressesOnly) return false;
+  const std::string_view number = bare ? piece : shareAddressSoundId(piece, webHost);
+  if (number.empty()) return false;
+  if (count_ > kMostItems) return true;
+  for (std::int32_t i = 0; i < count_; ++i) {
+    if (numbers_[i] == number) return true;
+  }
+  numbers_[count_++] = number;
+  return true;
+}
