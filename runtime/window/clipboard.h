@@ -1,5 +1,8 @@
-// The system clipboard, as CF_TEXT only.
+// The system clipboard: the program writes CF_TEXT only, and reads the
+// text another program copied without changing anything.
 #pragma once
+
+#include <cstdint>
 
 #include "runtime/base/text.h"
 
@@ -7,3 +10,19 @@
 // length + 1 bytes. False when the block cannot be made or the clipboard
 // cannot be opened (it is then left as it was), or the block was refused.
 bool setClipboardText(const Text& text);
+
+// Reads the clipboard's text when the clipboard has changed since this
+// watch last looked (GetClipboardSequenceNumber), and only then.
+class ClipboardWatch {
+ public:
+  // CF_TEXT, or else CF_UNICODETEXT in the ANSI code page, when the
+  // clipboard has changed; the absent text when it has not, holds no text
+  // or memory runs short. The clipboard is opened only to read: its
+  // contents and owner stay as they were. When another program holds it
+  // open, nothing counts as looked at.
+  Text textIfChanged();
+
+ private:
+  bool lookedBefore_ = false;
+  std::uint32_t lastSeen_ = 0;
+};

@@ -2,12 +2,14 @@
 // once SetClipboardData has taken it. The block is made before the
 // clipboard is touched, so that no failure can leave the user's clipboard
 // emptied; a block the clipboard refuses is freed and the refusal reported.
+// Reading never empties it, so its owner stays whoever copied last.
 #include <windows.h>
 
 #include <cstring>
 
 #include "runtime/platform/seams.h"
 #include "runtime/window/clipboard.h"
+#include "runtime/window/global_text_win32.h"
 #include "runtime/window/window_builder_win32.h"
 
 namespace {
@@ -42,4 +44,16 @@ bool setClipboardText(const Text& text) {
   CloseClipboard();
   if (!handedOver) GlobalFree(block);
   return handedOver;
+}
+
+Text ClipboardWatch::textIfChanged() {
+  const DWORD sequence = GetClipboardSequenceNumber();
+  if (lookedBefore_ && sequence == lastSeen_) return Text();
+  if (!OpenClipboard(nullptr)) return Text();
+  Text text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
+  if (text.isAbsent()) text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
+  lookedBefore_ = true;
+  lastSeen_ = sequence;
+  return text;
 }
