@@ -16,5 +16,5 @@ constexpr ControlDescription kEntries[] = {
 
 }  // namespace
 
-const WindowDescription kMainWindowDescription = {kMainWindowNumber, kEntries,
-                                                  sizeof kEntries / sizeof kEntries[0]};
+const WindowDescription kMainWindowDescription = {
+    kMainWindowNumber, kEntries, sizeof kEntries / sizeof kEntries[0], nullptr, nullptr, nullptr};

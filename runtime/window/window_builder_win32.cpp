@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "runtime/window/background_fetch.h"
+#include "runtime/window/drop_target_win32.h"
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
 #include "runtime/window/window_resources.h"
@@ -27,6 +28,7 @@ struct BuiltWindow {
   HICON bigIcon;
   HICON smallIcon;
   bool holdingEvents;  // while building: no handler runs
+  DropRegistration drop;
 };
 
 BuiltWindow builtWindows[kMaxBuiltWindows];
@@ -87,7 +89,11 @@ void rememberFocus(BuiltWindow& built) {
 }
 
 void onActivate(BuiltWindow& built, WPARAM state) {
-  if (LOWORD(state) == WA_INACTIVE) rememberFocus(built);
+  if (LOWORD(state) == WA_INACTIVE) {
+    rememberFocus(built);
+  } else if (!built.holdingEvents && built.description->onActivated != nullptr) {
+    built.description->onActivated();
+  }
 }
 
 // True when the command is refused. Minimising takes the focus away before
@@ -160,6 +166,12 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       break;
     case WM_SETCURSOR:
       if (onSetCursor()) return TRUE;
+      break;
+    case kTextDroppedMessage:
+      built->drop.deliverDroppedText();
+      return 0;
+    case WM_DESTROY:
+      built->drop = DropRegistration();  // OLE lets go of the window while it exists
       break;
     case WM_NCDESTROY:
       onDestroy(*built);
@@ -384,6 +396,8 @@ HWND buildWindow(const WindowDescription& description) {
   for (int entry = 1; entry < description.entryCount; ++entry) {
     if (description.entries[entry].visible) ShowWindow(built->controls[entry], SW_SHOWNA);
   }
+  built->drop =
+      DropRegistration::on(window, description.takesDroppedText, description.onTextDropped);
   built->holdingEvents = false;
   return window;
 }
@@ -452,4 +466,11 @@ Text controlText(const char* controlName) {
 std::int32_t controlTextLength(const char* controlName) {
   HWND control = controlNamed(controlName);
   return control != nullptr ? GetWindowTextLengthA(control) : 0;
+}
+
+void replaceControlText(const char* controlName, const Text& text) {
+  HWND control = controlNamed(controlName);
+  if (control == nullptr) return;
+  SetWindowTextA(control, text.bytes());
+  SendMessageA(control, EM_SETSEL, 0, -1);
 }

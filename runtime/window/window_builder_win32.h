@@ -34,3 +34,7 @@ Text controlText(const char* controlName);
 // The length the platform announces for that text without reading it (0:
 // none): at least the count of its characters.
 std::int32_t controlTextLength(const char* controlName);
+
+// Replaces the named control's text with `text`, an edit box's selected
+// whole with the caret at its end.
+void replaceControlText(const char* controlName, const Text& text);
