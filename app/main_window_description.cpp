@@ -17,4 +17,5 @@ constexpr ControlDescription kEntries[] = {
 }  // namespace
 
 const WindowDescription kMainWindowDescription = {
-    kMainWindowNumber, kEntries, sizeof kEntries / sizeof kEntries[0], nullptr, nullptr, nullptr};
+    kMainWindowNumber,     kEntries,         sizeof kEntries / sizeof kEntries[0],
+    pickUpCopiedAddresses, takesDroppedText, onTextDropped};
