@@ -25,13 +25,13 @@ class LockedBlock {
   void* bytes_;
 };
 
+// The count of units before the first NUL among `count`; -1 when it is more
+// than a text can hold, and the block is then not read.
 template <typename Unit>
 int unitsBeforeNul(const Unit* units, SIZE_T count) {
-  constexpr SIZE_T kMost = INT32_MAX - 1;
-  if (count > kMost) count = kMost;
   SIZE_T n = 0;
   while (n < count && units[n] != 0) ++n;
-  return static_cast<int>(n);
+  return n < static_cast<SIZE_T>(INT32_MAX) ? static_cast<int>(n) : -1;
 }
 
 }  // namespace
@@ -41,6 +41,7 @@ Text textOfAnsiBlock(HGLOBAL block) {
   if (locked.bytes() == nullptr) return Text();
   const char* bytes = static_cast<const char*>(locked.bytes());
   const int length = unitsBeforeNul(bytes, locked.size());
+  if (length < 0) return Text();
   Text text = Text::tryWithLength(length);
   if (text.isAbsent()) return Text();
   CopyMemory(text.writableBytes(), bytes, static_cast<SIZE_T>(length));
@@ -52,7 +53,7 @@ Text textOfWideBlock(HGLOBAL block) {
   if (locked.bytes() == nullptr) return Text();
   const wchar_t* units = static_cast<const wchar_t*>(locked.bytes());
   const int count = unitsBeforeNul(units, locked.size() / sizeof(wchar_t));
-  if (count == 0) return Text();
+  if (count <= 0) return Text();
   const int length = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
   Text text = Text::tryWithLength(length);
   if (text.isAbsent()) return Text();

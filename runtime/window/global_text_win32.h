@@ -7,8 +7,8 @@
 #include "runtime/base/text.h"
 
 // The ANSI bytes of `block` up to its first NUL or its end. The absent text
-// when the block is empty or cannot be locked, or memory runs short: never
-// ends the program.
+// when the block is empty or cannot be locked, holds more than a text can
+// count, or memory runs short: never ends the program.
 Text textOfAnsiBlock(HGLOBAL block);
 
 // The UTF-16 text of `block` up to its first NUL or its end, converted to
