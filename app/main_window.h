@@ -11,6 +11,8 @@
 
 inline constexpr std::uint32_t kMainWindowNumber = 0x52010001;  // 1375797249
 
+inline constexpr char kMainWindowTitle[] = "BrennicMP3 下载 by Ostrel";
+
 extern const WindowDescription kMainWindowDescription;
 
 // The click on "说明": the usage hint.

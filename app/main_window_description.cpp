@@ -5,8 +5,7 @@ namespace {
 
 constexpr ControlDescription kEntries[] = {
     // kind, name, left, top, width, height, text, visible, disabled, tab stop, tab index, click
-    {ControlKind::Window, "", 0, 0, 298, 142, "BrennicMP3 下载 by Ostrel", true, false, false, 0,
-     nullptr},
+    {ControlKind::Window, "", 0, 0, 298, 142, kMainWindowTitle, true, false, false, 0, nullptr},
     {ControlKind::Button, "按钮1", 176, 64, 72, 32, "下载", true, false, true, 0,
      onDownloadClicked},
     {ControlKind::Button, "按钮2", 40, 64, 80, 32, "说明", true, false, true, 0, onHintClicked},

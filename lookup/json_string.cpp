@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "runtime/text/character_step.h"
+#include "runtime/text/percent_escape.h"
 
 namespace {
 
@@ -66,10 +67,7 @@ class ByteWriter {
 
 template <typename Out>
 void putPercentEscaped(unsigned char byte, Out& out) {
-  constexpr char kHexDigits[] = "0123456789ABCDEF";
-  out.put('%');
-  out.put(static_cast<unsigned char>(kHexDigits[byte >> 4]));
-  out.put(static_cast<unsigned char>(kHexDigits[byte & 0x0F]));
+  for (char c : percentEscapeOf(byte).text) out.put(static_cast<unsigned char>(c));
 }
 
 template <typename Out>

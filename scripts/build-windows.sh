@@ -10,8 +10,12 @@ if [[ "${1:-}" == --arch=* ]]; then
   arch="${1#--arch=}"
   shift
 fi
-build="${1:-$root/build-win}"
-shift || true
+# The first argument is the build folder unless it is a CMake argument.
+build="$root/build-win"
+if [ $# -gt 0 ] && [[ "$1" != -* ]]; then
+  build="$1"
+  shift
+fi
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-$arch.cmake" \
   -DCMAKE_BUILD_TYPE=Release "$@" >/dev/null

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Checks the file of the program we ship, without running it: a PE32 GUI
 executable for i386 that imports only system DLLs and carries the manifest
-(type 24, id 1), the icon group DEFAULT_ICON with a 32x32 image and the
+(type 24, id 1) with its per-monitor DPI declarations, the icon group
+DEFAULT_ICON with an image of each size a display scale takes and the
 version information. Prints what it found; exits 1 on the first miss.
 
     check-exe.py EXE
@@ -14,6 +15,7 @@ SYSTEM_DLLS = {
     "oleaut32.dll", "shell32.dll", "user32.dll", "wininet.dll", "ws2_32.dll",
 }
 RT_ICON, RT_GROUP_ICON, RT_VERSION, RT_MANIFEST = 3, 14, 16, 24
+ICON_SIZES = (16, 20, 24, 32, 40, 48, 256)
 IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
@@ -128,7 +130,8 @@ def main(path):
     expect(manifest is not None, "manifest, type 24 id 1")
     text = manifest.decode("utf-8", "replace")
     for needed in ('name="Microsoft.Windows.Common-Controls"', 'version="6.0.0.0"',
-                   'processorArchitecture="x86"', 'publicKeyToken="6595b64144ccf1df"'):
+                   'processorArchitecture="x86"', 'publicKeyToken="6595b64144ccf1df"',
+                   '>true/pm</dpiAware>', '>PerMonitorV2,PerMonitor</dpiAwareness>'):
         expect(needed in text, "manifest asks for %s" % needed)
 
     group = resources.data_of(RT_GROUP_ICON, "DEFAULT_ICON")
@@ -138,8 +141,10 @@ def main(path):
     for i in range(count):
         width, height, _, _, _, _, _, icon_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
         sizes[(width or 256, height or 256)] = icon_id
-    expect((32, 32) in sizes, "a 32x32 image in DEFAULT_ICON (%s)" % sorted(sizes))
-    expect(resources.data_of(RT_ICON, sizes[(32, 32)]) is not None, "the 32x32 image's icon data")
+    for side in ICON_SIZES:
+        expect((side, side) in sizes, "a %dx%d image in DEFAULT_ICON (%s)" % (side, side, sorted(sizes)))
+        expect(resources.data_of(RT_ICON, sizes[(side, side)]) is not None,
+               "the %dx%d image's icon data" % (side, side))
 
     version = resources.data_of(RT_VERSION, 1)
     expect(version is not None, "VERSIONINFO")

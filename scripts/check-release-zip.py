@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks a release archive made by pack_release.py:
+"""Checks a release archive made by pack-release.py:
 
     check-release-zip.py ZIP
 

@@ -2,12 +2,14 @@
 # Installs what is missing, builds the tool and starts it under Wine.
 #   run.sh [CMake arguments, e.g. -DSOUND_API_HOST=... -DSOUND_WEB_HOST=...]
 # Without a SOUND_API_HOST of the caller's own, the tool is built against the
-# demo service (scripts/demo_service.py, on 127.0.0.1:18080), which is
-# started beside it. Where there is no display, the tool runs in a virtual
-# one: the script saves a screenshot of the window, performs one lookup of
-# sound 731685, prints the message and the clipboard's text, and saves a
-# screenshot of the message box. Where this machine cannot run 32-bit
-# programs, the x86_64 build of the same sources runs instead.
+# demo service (scripts/demo-service.py, on 127.0.0.1:18080), which is
+# started beside it (BRENNIC_DEMO_PORT names another port than 18080).
+# Where there is no display, the tool runs in a virtual one: the script
+# saves a screenshot of the window, another of the window on a screen of
+# 144 DPI (150 %), performs one lookup of sound 731685, prints the message
+# and the clipboard's text, and saves a screenshot of the message box.
+# Where this machine cannot run 32-bit programs, the x86_64 build of the
+# same sources runs instead.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -15,8 +17,8 @@ source scripts/wine-env.sh
 
 bash scripts/install-deps.sh
 
-demo_port=18080
-cmake_args=(-DBRENNIC_BUILD_TESTS=ON "$@")
+demo_port="${BRENNIC_DEMO_PORT:-18080}"
+cmake_args=(-DBRENNIC_BUILD_TESTS=OFF "$@")
 use_demo=1
 for arg in "$@"; do
   [[ "$arg" == -DSOUND_API_HOST=* ]] && use_demo=0
@@ -29,8 +31,15 @@ if [ "$arch" = x86_64 ]; then
   echo "Running the x86_64 build of the same sources: $(brennic_x86_64_reason)."
   build="$root/build-run-x86_64"
 fi
+# A host named on an earlier run must not stick when this one names
+# another or none: the folder is configured afresh whenever its arguments
+# differ from those of the last run.
+arguments_file="$build/run-arguments"
+fresh=()
+[ "$(cat "$arguments_file" 2>/dev/null)" = "${cmake_args[*]}" ] || fresh=(--fresh)
 BUILD_TARGETS="BrennicMP3 demo_lookup" bash scripts/build-windows.sh --arch="$arch" "$build" \
-  "${cmake_args[@]}"
+  "${fresh[@]}" "${cmake_args[@]}"
+printf '%s' "${cmake_args[*]}" >"$arguments_file"
 program="$build/app/BrennicMP3.exe"
 run=(scripts/wine-run.sh --prefix="$build/wineprefix" --arch="$arch")
 
@@ -41,7 +50,7 @@ cleanup() {
 }
 trap cleanup EXIT
 if [ "$use_demo" = 1 ]; then
-  python3 scripts/demo_service.py "$demo_port" 2>/dev/null &
+  python3 scripts/demo-service.py "$demo_port" 2>/dev/null &
   service_pid=$!
 fi
 
@@ -51,34 +60,52 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 window_png="$build/BrennicMP3-window.png"
+scaled_png="$build/BrennicMP3-window-144dpi.png"
 box_png="$build/BrennicMP3-lookup.png"
 signal="$build/box-shown"
-rm -f "$window_png" "$box_png" "$signal"
+rm -f "$window_png" "$scaled_png" "$box_png" "$signal"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
-  program="$1" driver="$2" signal="$3" window_png="$4" box_png="$5"
-  shift 5
+  program="$1" driver="$2" signal="$3" window_png="$4" scaled_png="$5" box_png="$6"
+  shift 6
   run=("$@")
 
-  # A first run makes the Wine prefix before the window comes: wait for the
-  # window, then until it has been painted (more than a couple of colours).
-  "${run[@]}" "$program" &
-  tool_pid=$!
-  window=""
-  for _ in $(seq 600); do
-    window="$(xdotool search --onlyvisible --name "^BrennicMP3" 2>/dev/null | head -n 1)" && \
-      [ -n "$window" ] && break
-    sleep 0.2
-  done
-  [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
-  for _ in $(seq 50); do
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$window_png"
-    [ "$(identify -format %k "$window_png")" -gt 4 ] && break
-    sleep 0.2
-  done
-  kill "$tool_pid" 2>/dev/null || true
-  wait "$tool_pid" || true
+  # Starts the tool and saves a screenshot of its window. A first run makes
+  # the Wine prefix before the window comes: wait for the window, then until
+  # it has been painted (more than a couple of colours).
+  shoot_window() {
+    local png="$1" tool_pid window="" _
+    "${run[@]}" "$program" &
+    tool_pid=$!
+    for _ in $(seq 600); do
+      window="$(xdotool search --onlyvisible --name "^BrennicMP3" 2>/dev/null | head -n 1)" && \
+        [ -n "$window" ] && break
+      sleep 0.2
+    done
+    [ -n "$window" ] || { echo "the window did not appear" >&2; exit 1; }
+    for _ in $(seq 50); do
+      eval "$(xdotool getwindowgeometry --shell "$window")"
+      import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$png"
+      [ "$(identify -format %k "$png")" -gt 4 ] && break
+      sleep 0.2
+    done
+    kill "$tool_pid" 2>/dev/null || true
+    wait "$tool_pid" || true
+  }
+  shoot_window "$window_png"
+
+  # The screen DPI a program takes as it starts: set for the second
+  # screenshot, then what the prefix had before.
+  desktop="HKCU\\Control Panel\\Desktop"
+  before="$("${run[@]}" reg query "$desktop" /v LogPixels 2>/dev/null | \
+    sed -n "s/.*REG_DWORD *0x\([0-9a-fA-F]*\).*/\1/p" || true)"
+  "${run[@]}" reg add "$desktop" /v LogPixels /t REG_DWORD /d 144 /f >/dev/null
+  shoot_window "$scaled_png"
+  if [ -n "$before" ]; then
+    "${run[@]}" reg add "$desktop" /v LogPixels /t REG_DWORD /d $((16#$before)) /f >/dev/null
+  else
+    "${run[@]}" reg delete "$desktop" /v LogPixels /f >/dev/null
+  fi
 
   # Then one lookup, driven as a user would make it; the driver holds the
   # message box up until the screenshot is taken.
@@ -91,8 +118,9 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
     rm -f "$signal"
   fi
   wait "$driver_pid"
-' run "$program" "$build/tests/windows/demo_lookup.exe" "$signal" "$window_png" "$box_png" \
-  "${run[@]}"
+' run "$program" "$build/tests/demo/demo_lookup.exe" "$signal" "$window_png" "$scaled_png" \
+  "$box_png" "${run[@]}"
 
 echo "screenshot of the window: $window_png"
+echo "screenshot of the window at 144 DPI: $scaled_png"
 echo "screenshot of the lookup's message: $box_png"

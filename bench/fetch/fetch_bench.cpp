@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/support/measures.h"
 #include "runtime/http/http_fetch.h"
+#include "tests/shared/measures.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) {

@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "bench/support/measures.h"
+#include "tests/shared/measures.h"
 
 namespace {
 

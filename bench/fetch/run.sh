@@ -31,7 +31,7 @@ rm -f "$results"/*
 # between runs, as it would on a running desktop.
 $run cmd /c exit >/dev/null 2>&1 || true
 
-python3 "$root/bench/fetch/body_server.py" >"$results/port" &
+python3 "$root/bench/fetch/body-server.py" >"$results/port" &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true

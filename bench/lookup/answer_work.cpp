@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "bench/support/measures.h"
 #include "lookup/answer_outcome.h"
 #include "runtime/text/text_operations.h"
+#include "tests/shared/measures.h"
 
 namespace {
 
-// The same shape as answer_server.py's large answer.
+// The same shape as answer-server.py's large answer.
 std::string makeAnswer(std::size_t size) {
   const std::string head = "{\"id\":731685,\"comments\":[";
   const std::string tail =

@@ -10,8 +10,9 @@
 #include <cstdlib>
 
 #include "app/main_window_entries.h"
-#include "bench/support/measures.h"
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/measures.h"
+#include "tests/shared/program_texts.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -19,9 +20,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   DrivenProgram program;
-  HWND window = program.start(toWindowsPath(argv[1]))
-                    ? program.waitForWindow("BrennicMP3 下载 by Ostrel")
-                    : nullptr;
+  HWND window =
+      program.start(toWindowsPath(argv[1])) ? program.waitForWindow(kMainWindowTitle) : nullptr;
   if (window == nullptr) return 1;
   const struct {
     const char* phase;
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
       double start = nowMilliseconds();
       PostMessageA(GetDlgItem(window, kDownloadButton), BM_CLICK, 0, 0);
       HWND box = nullptr;
-      while (box == nullptr) box = FindWindowA("#32770", "信息：");
+      while (box == nullptr) box = FindWindowA("#32770", kMessageCaption);
       double elapsed = nowMilliseconds() - start;
       if (messageBoxText(box).find("cdn.example.com") == std::string::npos) return 1;
       std::printf("click_%s_ms=%.3f\n", phase.phase, elapsed);

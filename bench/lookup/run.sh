@@ -27,7 +27,7 @@ mkdir -p "$results"
 $run cmd /c exit >/dev/null 2>&1 || true
 "$WINESERVER" -k 2>/dev/null || true  # a server started without a display would serve the runs
 
-python3 "$root/bench/lookup/answer_server.py" "$port" "$size" >"$results/size" &
+python3 "$root/bench/lookup/answer-server.py" "$port" "$size" >"$results/size" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
 for _ in $(seq 50); do

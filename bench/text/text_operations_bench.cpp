@@ -1,7 +1,7 @@
-// findText ignoring case, replaceSubtext of "\/" by "/", decodeJsonEscapes
-// and extractBetween over answer-shaped texts of 300 KB and 16 MB, each beside a floor that
-// does the least work over the same bytes (memmem for a search, one memcpy
-// for a rewrite). Bytes per second are reported, so the cost per byte can be
+// findText ignoring case, decodeJsonEscapes and extractBetween over
+// answer-shaped texts of 300 KB and 16 MB, each beside a floor that does the
+// least work over the same bytes (memmem for a search, one memcpy for a
+// rewrite). Bytes per second are reported, so the cost per byte can be
 // compared across the two sizes. Every Text made here is owned and released
 // by the benchmark that made it.
 #include <benchmark/benchmark.h>
@@ -41,15 +41,6 @@ void findFloor(benchmark::State& state) {
   setBytes(state, text);
 }
 
-void replaceEscapedSlashes(benchmark::State& state) {
-  const Text text = answerShapedText(static_cast<std::int32_t>(state.range(0)));
-  for (auto _ : state) {
-    Text result = replaceSubtext(text, "\\/", "/", true);
-    benchmark::DoNotOptimize(result.bytes());
-  }
-  setBytes(state, text);
-}
-
 // A whole answer, escapes and double-byte characters throughout, where the
 // lookup decodes only the address: the walk's cost per byte.
 void decodeEscapes(benchmark::State& state) {
@@ -61,7 +52,7 @@ void decodeEscapes(benchmark::State& state) {
   setBytes(state, text);
 }
 
-void replaceFloor(benchmark::State& state) {
+void copyFloor(benchmark::State& state) {
   const Text text = answerShapedText(static_cast<std::int32_t>(state.range(0)));
   for (auto _ : state) {
     // One fresh block per pass, as a result would need.
@@ -102,8 +93,7 @@ void extractFloor(benchmark::State& state) {
 
 BENCHMARK(findIgnoringCase)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(findFloor)->Arg(kSmall)->Arg(kLarge);
-BENCHMARK(replaceEscapedSlashes)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(decodeEscapes)->Arg(kSmall)->Arg(kLarge);
-BENCHMARK(replaceFloor)->Arg(kSmall)->Arg(kLarge);
+BENCHMARK(copyFloor)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(extractSource)->Arg(kSmall)->Arg(kLarge);
 BENCHMARK(extractFloor)->Arg(kSmall)->Arg(kLarge);

@@ -63,13 +63,16 @@ class FetchSession {
   constexpr FetchSession() noexcept = default;
 
   // The root handle, opened with InternetOpenA when the record holds none.
-  // Null when that opening fails; the next call then tries again.
+  // Null when that opening fails; the next call then tries again. Any
+  // thread may ask: a lookup given up at its deadline leaves its fetch's
+  // thread running beside the next one's.
   HINTERNET rootHandle() noexcept;
 
  private:
+  SRWLOCK opening_ = SRWLOCK_INIT;
   InternetHandle root_;
 };
 
-// The one record of the process. Used from the user-interface thread only.
+// The one record of the process, shared by the fetches' threads.
 FetchSession& processFetchSession() noexcept;
 #endif

@@ -13,6 +13,7 @@
 
 #include "runtime/base/heap.h"
 #include "runtime/http/http_fetch_body.h"
+#include "runtime/text/percent_escape.h"
 
 namespace {
 
@@ -71,14 +72,11 @@ HeapBlock<char> urlToSend(const Text& url) {
   }
   HeapBlock<char> copy(static_cast<char*>(heapTryAllocate(size)));
   if (!copy) return copy;
-  constexpr char kHex[] = "0123456789ABCDEF";
   char* out = copy.get();
   for (std::size_t i = 0; i < length; ++i) {
     unsigned char byte = static_cast<unsigned char>(url.bytes()[i]);
     if (escaped(byte)) {
-      *out++ = '%';
-      *out++ = kHex[byte >> 4];
-      *out++ = kHex[byte & 0xF];
+      for (char c : percentEscapeOf(byte).text) *out++ = c;
     } else {
       *out++ = static_cast<char>(byte);
     }
@@ -244,12 +242,15 @@ void getBody(HINTERNET root, const FetchTarget& target, FetchDone done, void* co
 }  // namespace
 
 HINTERNET FetchSession::rootHandle() noexcept {
+  AcquireSRWLockExclusive(&opening_);
   if (!root_) {
     // Direct access, no proxy, synchronous use (flags 0).
     root_ = InternetHandle(
         wininet::internetOpen(kUserAgent, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   }
-  return root_.get();
+  HINTERNET root = root_.get();
+  ReleaseSRWLockExclusive(&opening_);
+  return root;
 }
 
 FetchSession& processFetchSession() noexcept { return session; }

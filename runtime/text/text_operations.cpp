@@ -1,5 +1,5 @@
-// The operations on Text: see text_operations.h. The searches walk as
-// text_search.h describes; replaceSubtext's rewrite is text_rewrite.cpp.
+// The operations on Text: see text_operations.h. The searches, and
+// replaceSubtext's walk, go as text_search.h describes.
 #include "runtime/text/text_operations.h"
 
 #include <algorithm>
@@ -9,7 +9,6 @@
 #include <utility>
 
 #include "runtime/base/heap.h"
-#include "runtime/text/text_rewrite.h"
 #include "runtime/text/text_search.h"
 
 namespace {
@@ -94,11 +93,6 @@ std::int32_t findText(const Text& text, const Text& searchText, bool ignoreCase)
 
 Text replaceSubtext(const Text& text, const Text& searchText, const Text& replacement,
                     bool matchCase) {
-  return replaceSubtextWith(fastestChunkLanes(), text, searchText, replacement, matchCase);
-}
-
-Text replaceSubtextWith(ChunkLanes lanes, const Text& text, const Text& searchText,
-                        const Text& replacement, bool matchCase) {
   const unsigned char* source = unsignedBytes(text);
   const Offset n = text.length();
   if (n == 0 || searchText.length() == 0) return copyBytes(source, n);
@@ -118,10 +112,22 @@ Text replaceSubtextWith(ChunkLanes lanes, const Text& text, const Text& searchTe
     room += matches * (r - m);
   }
   Text result = newText(room);
-  const Offset length =
-      rewriteMatches(matcher, source, n, replacement,
-                     reinterpret_cast<unsigned char*>(result.writableBytes()), lanes);
-  result.shortenTo(static_cast<std::int32_t>(length));
+  char* out = result.writableBytes();
+  Offset copied = 0;
+  Offset written = 0;
+  // The walk begins again where each match ends.
+  for (Offset at = matcher.find(source, n, 0, 0); at >= 0;
+       at = matcher.find(source, n, copied, copied)) {
+    std::memcpy(out + written, source + copied, static_cast<std::size_t>(at - copied));
+    written += at - copied;
+    if (r > 0) std::memcpy(out + written, replacement.bytes(), static_cast<std::size_t>(r));
+    written += r;
+    copied = at + m;
+  }
+  // What is left holds no match; a lead byte at the very end is copied
+  // alone, as no second byte follows it.
+  std::memcpy(out + written, source + copied, static_cast<std::size_t>(n - copied));
+  result.shortenTo(static_cast<std::int32_t>(written + (n - copied)));
   return result;
 }
 

@@ -1,4 +1,4 @@
-// The search's pieces, shared by findText and replaceSubtext's walk: where
+// The search's pieces, shared by findText and replaceSubtext: where
 // characters begin (character_step.h), and a search text prepared once for
 // any number of searches. Rather than stepping every byte, a search finds
 // candidates quickly (memchr on the first byte, or a skip over pairs of
@@ -99,43 +99,7 @@ class Matcher {
     return true;
   }
 
-  // Whether every match ends in the `length` bytes at `bytes`: the pattern
-  // does, and they are no letters that case folding would let differ.
-  bool everyMatchEndsWith(const unsigned char* bytes, Offset length) const {
-    if (length > length_) return false;
-    const unsigned char* tail = pattern_ + (length_ - length);
-    for (Offset i = 0; i < length; ++i) {
-      if (tail[i] != bytes[i] || caseBitOf(tail[i]) != 0) return false;
-    }
-    return true;
-  }
-
-  // A byte of the pattern as the chunk walks compare it: a byte of the text
-  // ORed with `caseBit` equals `byte` exactly when the two match.
-  struct ByteToCompare {
-    unsigned char byte;
-    unsigned char caseBit;
-
-    bool matches(unsigned char b) const { return (b | caseBit) == byte; }
-  };
-
-  ByteToCompare firstByte() const { return {fold_[pattern_[0]], caseBitOf(pattern_[0])}; }
-
-  // A one-byte pattern has no second byte: 0xFF in both fields matches any.
-  ByteToCompare secondByte() const {
-    if (length_ < 2) return {0xFF, 0xFF};
-    return {fold_[pattern_[1]], caseBitOf(pattern_[1])};
-  }
-
  private:
-  // 0x20 for a letter when case is ignored, else 0. ORed into a letter it
-  // gives the lower case, and it turns no other byte into one, so the
-  // comparisons stay exact.
-  unsigned char caseBitOf(unsigned char b) const {
-    const unsigned char folded = fold_[b];
-    return hashCaseMask_ != 0 && folded >= 'a' && folded <= 'z' ? 0x20 : 0;
-  }
-
   // Below this length a skip table skips too little to beat memchr.
   static constexpr Offset kShortestSkippingPattern = 4;
 

@@ -1,13 +1,16 @@
-// Windows built from descriptions. The runtime keeps one record per built
-// window (its controls, the control to give the focus back to, its icons);
-// the record lives as long as the window and is cleared when the window is
-// destroyed. The window procedure only routes messages to one handler each.
+// Windows built from descriptions. The program has one window: the runtime
+// keeps one record of it (its controls, the control to give the focus back
+// to, the DPI it is laid out for, its font and icons); the record lives as
+// long as the window and is cleared when the window is destroyed. The
+// window procedure only routes messages to one handler each.
 #include "runtime/window/window_builder_win32.h"
 
 #include <cstdint>
 #include <utility>
 
 #include "runtime/window/background_fetch.h"
+#include "runtime/window/display_scale.h"
+#include "runtime/window/display_scale_win32.h"
 #include "runtime/window/drop_target_win32.h"
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
@@ -18,30 +21,26 @@ namespace {
 constexpr char kWindowClass[] = "BrennicMP3.Window";
 constexpr char kLabelClass[] = "BrennicMP3.Label";
 constexpr int kMaxEntries = 16;
-constexpr int kMaxBuiltWindows = 4;
 
 struct BuiltWindow {
-  const WindowDescription* description;
-  HWND window;
-  HWND controls[kMaxEntries];  // by entry index; [0] is unused
-  HWND focusToRestore;
-  HICON bigIcon;
-  HICON smallIcon;
-  bool holdingEvents;  // while building: no handler runs
+  const WindowDescription* description = nullptr;
+  HWND window = nullptr;
+  HWND controls[kMaxEntries] = {};  // by entry index; [0] is unused
+  HWND focusToRestore = nullptr;
+  int dpi = kDesignDpi;  // of the screen the window is laid out for
+  OwnedFont font;        // none: the stock font
+  OwnedIcon bigIcon;
+  OwnedIcon smallIcon;
+  bool holdingEvents = false;  // while building: no handler runs
   DropRegistration drop;
 };
 
-BuiltWindow builtWindows[kMaxBuiltWindows];
+BuiltWindow builtWindow;
 bool quitting = false;  // set once the message loop runs
 
 BuiltWindow* recordOf(HWND window) {
-  for (BuiltWindow& built : builtWindows) {
-    if (built.window != nullptr && built.window == window) return &built;
-  }
-  return nullptr;
+  return window != nullptr && builtWindow.window == window ? &builtWindow : nullptr;
 }
-
-HFONT guiFont() { return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)); }
 
 int entryOfControl(const BuiltWindow& built, HWND control) {
   for (int entry = 1; entry < built.description->entryCount; ++entry) {
@@ -124,11 +123,8 @@ void onSetFocus(BuiltWindow& built) {
   if (entry > 0) SetFocus(built.controls[entry]);
 }
 
-void onDestroy(BuiltWindow& built) {
-  if (built.bigIcon != nullptr) DestroyIcon(built.bigIcon);
-  if (built.smallIcon != nullptr) DestroyIcon(built.smallIcon);
-  built = BuiltWindow{};
-}
+// The controls are gone by now: the font and the icons go with the record.
+void onDestroy(BuiltWindow& built) { built = BuiltWindow{}; }
 
 // While a fetch runs, the window and its controls show that the program
 // works in the background.
@@ -142,6 +138,8 @@ bool onSetCursor() {
 void afterWindowGone() {
   if (!anyBuiltWindowExists() && quitting) PostQuitMessage(0);
 }
+
+void onDpiChanged(BuiltWindow& built, int dpi, const RECT* suggested);
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   BuiltWindow* built = recordOf(window);
@@ -167,6 +165,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_SETCURSOR:
       if (onSetCursor()) return TRUE;
       break;
+    case WM_DPICHANGED:
+      onDpiChanged(*built, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case kTextDroppedMessage:
       built->drop.deliverDroppedText();
       return 0;
@@ -238,26 +239,28 @@ bool registerClasses(HINSTANCE instance) {
   return RegisterClassExA(&labelClass) != 0;
 }
 
-// --- building ----------------------------------------------------------------
+// --- building and laying out at a DPI ----------------------------------------
 
 // An edit box is never lower than a line of text in its font and its edges.
-void enforceEditMinimumHeight(HWND edit, const ControlDescription& entry) {
+void enforceEditMinimumHeight(HWND edit, HFONT font, int dpi) {
   HDC dc = GetDC(edit);
-  HGDIOBJ oldFont = SelectObject(dc, guiFont());
+  HGDIOBJ oldFont = SelectObject(dc, font);
   static constexpr char kSample[] = "吴";
   SIZE extent = {};
   GetTextExtentPoint32A(dc, kSample, sizeof kSample - 1, &extent);
   SelectObject(dc, oldFont);
   ReleaseDC(edit, dc);
-  int minimum = extent.cy + 2 * GetSystemMetrics(SM_CYEDGE);
-  if (entry.height < minimum) {
-    SetWindowPos(edit, nullptr, 0, 0, entry.width, minimum,
+  int minimum = extent.cy + 2 * systemMetricAtDpi(SM_CYEDGE, dpi);
+  RECT rect;
+  GetWindowRect(edit, &rect);
+  if (rect.bottom - rect.top < minimum) {
+    SetWindowPos(edit, nullptr, 0, 0, rect.right - rect.left, minimum,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
-HWND createControl(HWND parent, int entryIndex, const ControlDescription& entry,
-                   HINSTANCE instance) {
+HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance) {
+  const ControlDescription& entry = built.description->entries[entryIndex];
   const char* className = nullptr;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
@@ -279,13 +282,15 @@ HWND createControl(HWND parent, int entryIndex, const ControlDescription& entry,
   }
   if (entry.tabStop) style |= WS_TABSTOP;
   if (entry.disabled) style |= WS_DISABLED;
+  PixelRect rect = entryRectAtDpi(entry, built.dpi);
   HWND control = CreateWindowExA(
-      exStyle, className, entry.text, style, entry.left, entry.top, entry.width, entry.height,
-      parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)), instance, nullptr);
+      exStyle, className, entry.text, style, rect.left, rect.top, rect.width, rect.height,
+      built.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)), instance, nullptr);
   if (control == nullptr) return nullptr;
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
+  HFONT font = fontInUse(built.font);
+  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (entry.kind == ControlKind::EditBox) {
-    enforceEditMinimumHeight(control, entry);
+    enforceEditMinimumHeight(control, font, built.dpi);
     SendMessageA(control, EM_LIMITTEXT, 0, 0);
     SendMessageA(control, EM_SETSEL, 0, 0);
     SendMessageA(control, EM_SCROLLCARET, 0, 0);
@@ -293,37 +298,83 @@ HWND createControl(HWND parent, int entryIndex, const ControlDescription& entry,
   return control;
 }
 
-HWND createMainWindow(const ControlDescription& entry, HINSTANCE instance) {
+// The window's outer rectangle at `dpi`, centred on the primary screen.
+// Halving truncates toward zero, so a screen smaller than the window gives
+// a negative position, as computed.
+PixelRect centredWindowRect(const ControlDescription& entry, int dpi) {
+  PixelRect rect = entryRectAtDpi(entry, dpi);
+  rect.left = (GetSystemMetrics(SM_CXSCREEN) - rect.width) / 2;
+  rect.top = (GetSystemMetrics(SM_CYSCREEN) - rect.height) / 2;
+  return rect;
+}
+
+// The window at the figures for `dpi`; the caller lays it out again where
+// the screen it landed on has another scale.
+HWND createMainWindow(const ControlDescription& entry, int dpi, HINSTANCE instance) {
   constexpr DWORD kStyle =
       WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  // Halving truncates toward zero, so a screen smaller than the window
-  // gives a negative position, as computed.
-  int left = (GetSystemMetrics(SM_CXSCREEN) - entry.width) / 2;
-  int top = (GetSystemMetrics(SM_CYSCREEN) - entry.height) / 2;
-  HWND window = CreateWindowExA(0, kWindowClass, entry.text, kStyle, left, top, entry.width,
-                                entry.height, nullptr, nullptr, instance, nullptr);
+  PixelRect rect = centredWindowRect(entry, dpi);
+  HWND window = CreateWindowExA(0, kWindowClass, entry.text, kStyle, rect.left, rect.top,
+                                rect.width, rect.height, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
   RECT outer;
   GetWindowRect(window, &outer);
-  if (outer.right - outer.left != entry.width || outer.bottom - outer.top != entry.height) {
-    MoveWindow(window, left, top, entry.width, entry.height, FALSE);
+  if (outer.right - outer.left != rect.width || outer.bottom - outer.top != rect.height) {
+    MoveWindow(window, rect.left, rect.top, rect.width, rect.height, FALSE);
   }
   return window;
 }
 
-void setIcons(BuiltWindow& built, HINSTANCE instance) {
-  built.bigIcon = static_cast<HICON>(LoadImageA(instance, IDI_DEFAULT_ICON, IMAGE_ICON, 32, 32, 0));
-  built.smallIcon =
-      static_cast<HICON>(LoadImageA(instance, IDI_DEFAULT_ICON, IMAGE_ICON, 16, 16, 0));
-  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(built.bigIcon));
-  SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(built.smallIcon));
+OwnedIcon iconOfSide(int side) {
+  return OwnedIcon(static_cast<HICON>(
+      LoadImageA(GetModuleHandleA(nullptr), IDI_DEFAULT_ICON, IMAGE_ICON, side, side, 0)));
 }
 
-BuiltWindow* freeRecord() {
-  for (BuiltWindow& built : builtWindows) {
-    if (built.window == nullptr) return &built;
+// The large and small icons at the sizes for the window's DPI; the ones
+// they replace are destroyed once the window has let them go.
+void setIcons(BuiltWindow& built) {
+  OwnedIcon big = iconOfSide(figureAtDpi(32, built.dpi));
+  OwnedIcon small = iconOfSide(figureAtDpi(16, built.dpi));
+  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  built.bigIcon = std::move(big);
+  built.smallIcon = std::move(small);
+}
+
+// The font for the window's DPI, set on the window and its controls; the
+// one it replaces is deleted once no control holds it.
+void setFont(BuiltWindow& built, bool redraw) {
+  OwnedFont font = fontForDpi(built.dpi);
+  WPARAM handle = reinterpret_cast<WPARAM>(fontInUse(font));
+  SendMessageA(built.window, WM_SETFONT, handle, redraw);
+  for (int entry = 1; entry < built.description->entryCount; ++entry) {
+    if (built.controls[entry] != nullptr) {
+      SendMessageA(built.controls[entry], WM_SETFONT, handle, redraw);
+    }
   }
-  return nullptr;
+  built.font = std::move(font);
+}
+
+// The window moved to a screen of another scale, or the scale changed:
+// the system suggests the window's new rectangle. The controls keep their
+// state (focus, caret, text); only their places and font change.
+void onDpiChanged(BuiltWindow& built, int dpi, const RECT* suggested) {
+  if (dpi <= 0 || suggested == nullptr) return;
+  built.dpi = dpi;
+  SetWindowPos(built.window, nullptr, suggested->left, suggested->top,
+               suggested->right - suggested->left, suggested->bottom - suggested->top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  setFont(built, true);
+  for (int entry = 1; entry < built.description->entryCount; ++entry) {
+    HWND control = built.controls[entry];
+    PixelRect rect = entryRectAtDpi(built.description->entries[entry], dpi);
+    SetWindowPos(control, nullptr, rect.left, rect.top, rect.width, rect.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (built.description->entries[entry].kind == ControlKind::EditBox) {
+      enforceEditMinimumHeight(control, fontInUse(built.font), dpi);
+    }
+  }
+  setIcons(built);
 }
 
 // Moves the focus along the tab order of the window that holds it.
@@ -365,58 +416,59 @@ bool isHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 HWND buildWindow(const WindowDescription& description) {
   HINSTANCE instance = GetModuleHandleA(nullptr);
   if (description.entryCount < 1 || description.entryCount > kMaxEntries ||
-      description.entries[0].kind != ControlKind::Window || !registerClasses(instance)) {
+      description.entries[0].kind != ControlKind::Window || builtWindow.window != nullptr ||
+      !registerClasses(instance)) {
     return nullptr;
   }
-  BuiltWindow* built = freeRecord();
-  if (built == nullptr) return nullptr;
-
-  HWND window = createMainWindow(description.entries[0], instance);
+  int dpi = systemDpi();
+  HWND window = createMainWindow(description.entries[0], dpi, instance);
   if (window == nullptr) return nullptr;
-  *built = BuiltWindow{};
-  built->description = &description;
-  built->window = window;
-  built->holdingEvents = true;
-  setIcons(*built, instance);
-  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(guiFont()), FALSE);
+  BuiltWindow& built = builtWindow;
+  built = BuiltWindow{};
+  built.description = &description;
+  built.window = window;
+  built.dpi = dpi;
+  built.holdingEvents = true;
+  // The screen the window landed on may have another scale than the system.
+  int landedDpi = windowDpi(window);
+  if (landedDpi != dpi) {
+    built.dpi = landedDpi;
+    PixelRect rect = centredWindowRect(description.entries[0], landedDpi);
+    MoveWindow(window, rect.left, rect.top, rect.width, rect.height, FALSE);
+  }
+  setIcons(built);
+  setFont(built, false);
 
   for (int entry = description.entryCount - 1; entry >= 1; --entry) {
-    built->controls[entry] = createControl(window, entry, description.entries[entry], instance);
-    if (built->controls[entry] == nullptr) {
+    built.controls[entry] = createControl(built, entry, instance);
+    if (built.controls[entry] == nullptr) {
       DestroyWindow(window);  // its record is cleared on WM_NCDESTROY
       return nullptr;
     }
   }
   HWND previous = HWND_TOP;
   for (int entry = 1; entry < description.entryCount; ++entry) {
-    SetWindowPos(built->controls[entry], previous, 0, 0, 0, 0,
+    SetWindowPos(built.controls[entry], previous, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    previous = built->controls[entry];
+    previous = built.controls[entry];
   }
   for (int entry = 1; entry < description.entryCount; ++entry) {
-    if (description.entries[entry].visible) ShowWindow(built->controls[entry], SW_SHOWNA);
+    if (description.entries[entry].visible) ShowWindow(built.controls[entry], SW_SHOWNA);
   }
-  built->drop =
+  built.drop =
       DropRegistration::on(window, description.takesDroppedText, description.onTextDropped);
-  built->holdingEvents = false;
+  built.holdingEvents = false;
   return window;
 }
 
 void quitWithLastWindow() { quitting = true; }
 
 HWND programWindow() {
-  for (const BuiltWindow& built : builtWindows) {
-    if (built.window != nullptr && IsWindow(built.window)) return built.window;
-  }
-  return nullptr;
+  return builtWindow.window != nullptr && IsWindow(builtWindow.window) ? builtWindow.window
+                                                                       : nullptr;
 }
 
-bool anyBuiltWindowExists() {
-  for (const BuiltWindow& built : builtWindows) {
-    if (built.window != nullptr && IsWindow(built.window)) return true;
-  }
-  return false;
-}
+bool anyBuiltWindowExists() { return programWindow() != nullptr; }
 
 bool preTranslateMessage(const MSG& message) {
   if (message.message < WM_KEYFIRST || message.message > WM_KEYLAST) return false;
@@ -445,12 +497,10 @@ bool preTranslateMessage(const MSG& message) {
 namespace {
 
 HWND controlNamed(const char* controlName) {
-  for (const BuiltWindow& built : builtWindows) {
-    if (built.window == nullptr) continue;
-    for (int entry = 1; entry < built.description->entryCount; ++entry) {
-      if (lstrcmpA(built.description->entries[entry].name, controlName) == 0) {
-        return built.controls[entry];
-      }
+  if (builtWindow.window == nullptr) return nullptr;
+  for (int entry = 1; entry < builtWindow.description->entryCount; ++entry) {
+    if (lstrcmpA(builtWindow.description->entries[entry].name, controlName) == 0) {
+      return builtWindow.controls[entry];
     }
   }
   return nullptr;

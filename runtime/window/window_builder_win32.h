@@ -9,14 +9,15 @@
 #include "runtime/base/text.h"
 #include "runtime/window/window_description.h"
 
-// Builds the window and its controls, all hidden; null when any of them
-// cannot be created (nothing is left behind then).
+// Builds the window and its controls, all hidden, laid out for the DPI of
+// the screen it is on; null when any of them cannot be created (nothing is
+// left behind then) or the program's one window is built already.
 HWND buildWindow(const WindowDescription& description);
 
-// The first built window that still exists; null when there is none.
+// The built window while it exists; null when there is none.
 HWND programWindow();
 
-// Whether any window built from a description still exists.
+// Whether the built window still exists.
 bool anyBuiltWindowExists();
 
 // From now on, the end of the last built window posts the quit message:
@@ -27,8 +28,8 @@ void quitWithLastWindow();
 // ancestors; true when one of them consumed it.
 bool preTranslateMessage(const MSG& message);
 
-// The current text of the named control of the first built window that has
-// it; the absent text when it is empty or there is no such control.
+// The current text of the named control of the built window; the absent
+// text when it is empty or there is no such control.
 Text controlText(const char* controlName);
 
 // The length the platform announces for that text without reading it (0:

@@ -33,8 +33,8 @@ struct WindowDescription {
   std::uint32_t number;
   const ControlDescription* entries;
   int entryCount;
-  EventHandler onActivated;  // each time the window becomes the active one; may be null
+  EventHandler onActivated = nullptr;  // each time the window becomes the active one
   // Both null: nothing can be dropped on the window (drop_target_win32.h).
-  DroppedTextTest takesDroppedText;
-  DroppedTextHandler onTextDropped;
+  DroppedTextTest takesDroppedText = nullptr;
+  DroppedTextHandler onTextDropped = nullptr;
 };

@@ -1,5 +1,4 @@
-// Differential fuzz target: findText, replaceSubtext (with each chunk lanes
-// the machine runs), extractBetween,
+// Differential fuzz target: findText, replaceSubtext, extractBetween,
 // decodeJsonEscapes, cutAtStringEnd, settleAnswer and shareAddressSoundId
 // against a plain model that follows their rules step by step, one byte at
 // a time, with no shortcuts. Any difference aborts with both answers.
@@ -22,7 +21,6 @@
 #include "lookup/json_string.h"
 #include "lookup/share_address.h"
 #include "runtime/text/text_operations.h"
-#include "runtime/text/text_rewrite.h"
 
 namespace {
 
@@ -277,18 +275,6 @@ Text textOf(const std::string& bytes) { return Text::copyOf(bytes.data(), bytes.
   std::abort();
 }
 
-// replaceSubtext's walk with each chunk lanes, named for the report.
-struct LanesToRun {
-  ChunkLanes lanes;
-  const char* what;
-};
-
-constexpr LanesToRun kEveryLanes[] = {
-    {ChunkLanes::None, "replaceSubtext without chunk lanes"},
-    {ChunkLanes::Sse2, "replaceSubtext with SSE2 lanes"},
-    {ChunkLanes::Avx2, "replaceSubtext with AVX2 lanes"},
-};
-
 void checkPosition(const char* what, long long got, long long expected) {
   if (got != expected) differ(what, std::to_string(got), std::to_string(expected));
 }
@@ -326,14 +312,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Text replaced = replaceSubtext(textValue, searchValue, otherValue, secondFlag);
   if (replaced.view() != expectedReplaced) {
     differ("replaceSubtext", std::string(replaced.view()), expectedReplaced);
-  }
-  for (const LanesToRun& lanes : kEveryLanes) {
-    if (!machineRuns(lanes.lanes)) continue;
-    Text replacedWith =
-        replaceSubtextWith(lanes.lanes, textValue, searchValue, otherValue, secondFlag);
-    if (replacedWith.view() != expectedReplaced) {
-      differ(lanes.what, std::string(replacedWith.view()), expectedReplaced);
-    }
   }
 
   Text extracted = extractBetween(textValue, searchValue, otherValue, start);

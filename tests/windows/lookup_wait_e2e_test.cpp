@@ -7,20 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/support/measures.h"
+#include "runtime/http/http_fetch_body.h"
+#include "tests/shared/measures.h"
 #include "tests/windows/song_lookup_fixture.h"
 
 namespace {
-
-// Names each row of a table after its `name`.
-struct RowName {
-  template <class Row>
-  std::string operator()(const testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};
-
-constexpr std::size_t kBodyCap = 16 * 1024 * 1024;
 
 // Whether the window answers a message within a second, as the system asks
 // before it shows a window as not responding.
@@ -52,13 +43,17 @@ class LookupWaitTest : public SongLookupTest {
     HWND box = nullptr;
     while (box == nullptr && GetTickCount64() - start < longestMilliseconds) {
       EXPECT_TRUE(answersTheSystem(window_)) << "after " << GetTickCount64() - start << " ms";
-      box = program_.waitForWindow("信息：", 200);
+      box = program_.waitForWindow(kMessageCaption, 200);
     }
     return closeMessageBox(box);
   }
 };
 
 // --- a service that keeps the lookup waiting ------------------------------------
+
+// A lookup ends within 30 s whatever the service does, as the README says; a
+// second more for the key to arrive and the box to come.
+constexpr DWORD kLongestLookup = 31000;
 
 struct WaitCase {
   const char* name;
@@ -76,23 +71,25 @@ TEST_P(WaitingServiceTest, EndsInTheFailureMessageAndTheNextLookupWorks) {
   service.script({okAnswer(R"({"id":2,"source":"http:\/\/x\/next.mp3","a":"b"})")});
   ASSERT_NO_FATAL_FAILURE(startProgram());
 
-  EXPECT_EQ(lookUpWatching("1", GetParam().longestMilliseconds), kNoAddress);
+  EXPECT_EQ(lookUpWatching("1", GetParam().longestMilliseconds), kNoAddressMessage);
   EXPECT_EQ(clipboardText(), kClipboardBefore);
   service.releaseReset();
-  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopied);
+  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopiedSentence);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Lookup, WaitingServiceTest,
     testing::Values(
         // Takes the request and says nothing until the test lets it go.
-        WaitCase{"Stalling", {"", true}, 30000},
+        WaitCase{"Stalling", {"", true}, kLongestLookup},
         WaitCase{"Endless", {"HTTP/1.0 200 OK\r\n\r\n", false, true}, 10000},
         // One header line that never ends, sent at once or a byte at a
         // time.
-        WaitCase{"EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, 40000},
         WaitCase{
-            "TricklingHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true}, 40000},
+            "EndlessHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, true}, kLongestLookup},
+        WaitCase{"TricklingHeaderLine",
+                 {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true},
+                 kLongestLookup},
         WaitCase{"EndlessWithALength",
                  {"HTTP/1.0 200 OK\r\nContent-Length: 2000000000\r\n\r\n", false, true},
                  10000}),
@@ -103,12 +100,18 @@ TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
   ASSERT_NO_FATAL_FAILURE(startStalledLookup(service));
 
   program_.pressKey(window_, VK_SPACE);
-  SendMessageA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0);
+  // A second lookup would hold the click up in its box, or in a second one.
+  DWORD_PTR clicked = 0;
+  EXPECT_NE(SendMessageTimeoutA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0, SMTO_NORMAL,
+                                2000, &clicked),
+            0)
+      << "the click did not return";
   EXPECT_TRUE(answersTheSystem(window_));
-  EXPECT_EQ(program_.waitForWindow("信息：", 300), nullptr) << "a box came while the first waits";
+  EXPECT_EQ(program_.waitForWindow(kMessageCaption, 300), nullptr)
+      << "a box came while the first waits";
   service.releaseReset();
-  EXPECT_EQ(closeMessageBox(), kNoAddress);
-  EXPECT_EQ(program_.waitForWindow("信息：", 1000), nullptr) << "a second lookup ran";
+  EXPECT_EQ(closeMessageBox(), kNoAddressMessage);
+  EXPECT_EQ(program_.waitForWindow(kMessageCaption, 1000), nullptr) << "a second lookup ran";
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
 
@@ -158,7 +161,7 @@ TEST_F(LookupWaitTest, TypedTextLongerThanTheRequestIsNotSent) {
   // is read, whatever it is.
   for (std::size_t length : {std::size_t{2049}, std::size_t{20000}}) {
     SCOPED_TRACE(length);
-    EXPECT_EQ(lookUp(std::string(length, '7')), kNoAddress);
+    EXPECT_EQ(lookUp(std::string(length, '7')), kNoAddressMessage);
   }
   EXPECT_TRUE(service.requestsSoFar().empty());
   EXPECT_EQ(clipboardText(), kClipboardBefore);
@@ -169,18 +172,20 @@ TEST_F(LookupWaitTest, TypedTextLongerThanTheRequestIsNotSent) {
 TEST_F(LookupWaitTest, AnswerJustUnderTheCapEndsNormally) {
   const std::string head = R"({"id":1,"source":"http:\/\/x\/big.mp3","a":")";
   const std::string tail = "\"}";
-  std::string body = head + std::string(kBodyCap - 1 - head.size() - tail.size(), 'p') + tail;
+  std::string body =
+      head + std::string(FetchBody::kLargestBody - 1 - head.size() - tail.size(), 'p') + tail;
   LoopbackServer service(programPaths().servicePort);
   service.script({okAnswer(body)});
   service.script({okAnswer(body + "p")});
   ASSERT_NO_FATAL_FAILURE(startProgram());
 
-  EXPECT_EQ(lookUpWatching("1", 10000), std::string("下载地址：http://x/big.mp3") + kCopied);
+  EXPECT_EQ(lookUpWatching("1", 10000),
+            std::string("下载地址：http://x/big.mp3") + kCopiedSentence);
   EXPECT_EQ(clipboardText(), "http://x/big.mp3");
   std::printf(
       "peak working set after a %u-byte answer: %u KB\n", static_cast<unsigned>(body.size()),
       static_cast<unsigned>(memoryCountersOf(program_.process()).PeakWorkingSetSize / 1024));
-  EXPECT_EQ(lookUpWatching("1", 10000), kNoAddress) << "an answer at the cap";
+  EXPECT_EQ(lookUpWatching("1", 10000), kNoAddressMessage) << "an answer at the cap";
   EXPECT_EQ(clipboardText(), "http://x/big.mp3");
 }
 

@@ -4,19 +4,20 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <ostream>
+#include <set>
 #include <string>
 
 #include "app/main_window_entries.h"
 #include "app/resources/resource_ids.h"
 #include "service_hosts.h"
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/program_texts.h"
+#include "tests/shared/row_name.h"
 #include "tests/windows/support/program_paths.h"
 #include "tests/windows/support/program_trace.h"
 
 namespace {
-
-constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
-constexpr char kMessageCaption[] = "信息：";
 
 std::string folderOf(const std::string& path) { return path.substr(0, path.rfind('\\')); }
 
@@ -25,7 +26,7 @@ class MainWindowTest : public testing::Test {
   void startProgram(const std::string& path, const std::string& arguments = "",
                     const std::string& startDirectory = "") {
     ASSERT_TRUE(program_.start(path, arguments, startDirectory)) << path;
-    window_ = program_.waitForWindow(kTitle);
+    window_ = program_.waitForWindow(kMainWindowTitle);
     ASSERT_NE(window_, nullptr) << "no window titled as expected";
     ASSERT_TRUE(waitUntil([&] { return program_.focus() != nullptr; }));
   }
@@ -45,7 +46,7 @@ class MainWindowTest : public testing::Test {
 // --- what the window looks like -----------------------------------------
 
 TEST_F(MainWindowTest, OpensCentredWithItsTitleSizeAndFrame) {
-  EXPECT_EQ(windowText(window_), kTitle);
+  EXPECT_EQ(windowText(window_), kMainWindowTitle);
   RECT outer;
   GetWindowRect(window_, &outer);
   EXPECT_EQ(outer.right - outer.left, 298);
@@ -121,8 +122,10 @@ TEST_F(MainWindowTest, HoldsItsFourControlsAsDescribed) {
 }
 
 // Wine answers WM_GETICON from another process with nothing, so the icon is
-// checked where the window loads it from: the executable's resources.
-TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
+// checked where the window loads it from: the executable's resources. Each
+// size a title bar or a task bar takes at some display scale is drawn, not
+// stretched from another.
+TEST(ProgramResourcesTest, IconGroupHoldsAnImageForEveryDisplayScale) {
   HMODULE module =
       LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   ASSERT_NE(module, nullptr);
@@ -130,12 +133,29 @@ TEST(ProgramResourcesTest, IconGroupHoldsA32By32Image) {
   ASSERT_NE(group, nullptr);
   const BYTE* directory = static_cast<const BYTE*>(LockResource(LoadResource(module, group)));
   ASSERT_NE(directory, nullptr);
-  EXPECT_EQ(directory[4], 1) << "one image";
-  EXPECT_EQ(directory[6], 32) << "width";
-  EXPECT_EQ(directory[7], 32) << "height";
-  HANDLE icon = LoadImageA(module, IDI_DEFAULT_ICON, IMAGE_ICON, 32, 32, 0);
-  EXPECT_NE(icon, nullptr);
-  DestroyIcon(static_cast<HICON>(icon));
+  const int count = directory[4] | directory[5] << 8;
+  std::set<int> sides;
+  for (int i = 0; i < count; ++i) {
+    const BYTE* entry = directory + 6 + 14 * i;
+    EXPECT_EQ(entry[0], entry[1]) << "square";
+    sides.insert(entry[0] == 0 ? 256 : entry[0]);
+  }
+  EXPECT_EQ(sides, (std::set<int>{16, 20, 24, 32, 40, 48, 256}));
+  for (int side : sides) {
+    SCOPED_TRACE(side);
+    HICON icon =
+        static_cast<HICON>(LoadImageA(module, IDI_DEFAULT_ICON, IMAGE_ICON, side, side, 0));
+    ASSERT_NE(icon, nullptr);
+    ICONINFO info = {};
+    ASSERT_TRUE(GetIconInfo(icon, &info));
+    BITMAP colour = {};
+    GetObjectA(info.hbmColor, sizeof colour, &colour);
+    EXPECT_EQ(colour.bmWidth, side);
+    EXPECT_EQ(colour.bmHeight, side);
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+    DestroyIcon(icon);
+  }
   FreeLibrary(module);
 }
 
@@ -146,20 +166,40 @@ constexpr char kManifestArchitecture[] = "processorArchitecture=\"amd64\"";
 constexpr char kManifestArchitecture[] = "processorArchitecture=\"x86\"";
 #endif
 
-TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
+std::string programManifest() {
   HMODULE module =
       LoadLibraryExA(programPaths().program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-  ASSERT_NE(module, nullptr);
+  if (module == nullptr) return std::string();
   HRSRC manifest = FindResourceA(module, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24));
-  ASSERT_NE(manifest, nullptr);
-  std::string text(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
-                   SizeofResource(module, manifest));
+  std::string text;
+  if (manifest != nullptr) {
+    text.assign(static_cast<const char*>(LockResource(LoadResource(module, manifest))),
+                SizeofResource(module, manifest));
+  }
+  FreeLibrary(module);
+  return text;
+}
+
+TEST(ProgramResourcesTest, ManifestAsksForCommonControlsSix) {
+  std::string text = programManifest();
   for (const char* needed :
        {"name=\"Microsoft.Windows.Common-Controls\"", "version=\"6.0.0.0\"", kManifestArchitecture,
         "publicKeyToken=\"6595b64144ccf1df\"", "language=\"*\""}) {
     EXPECT_NE(text.find(needed), std::string::npos) << needed;
   }
-  FreeLibrary(module);
+}
+
+// Each Windows takes the best it knows: per-monitor v2 from 10 1703 on,
+// per-monitor on 8.1 and 10 before 1703 (true/pm), system DPI on 7.
+TEST(ProgramResourcesTest, ManifestDeclaresPerMonitorDpiAwarenessWithTheOlderBeside) {
+  std::string text = programManifest();
+  for (const char* needed :
+       {"<dpiAware "
+        "xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>",
+        "<dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">"
+        "PerMonitorV2,PerMonitor</dpiAwareness>"}) {
+    EXPECT_NE(text.find(needed), std::string::npos) << needed;
+  }
 }
 
 // The colour on the screen at a point of a window's client area.
@@ -174,12 +214,17 @@ COLORREF pixelAt(HWND window, int x, int y) {
 
 TEST_F(MainWindowTest, PaintsButtonFaceBehindWhiteEditBoxAndBlackLabel) {
   RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
-  Sleep(300);
   const COLORREF face = GetSysColor(COLOR_BTNFACE);
+  HWND label = control(kIdLabel);
+  // The painting has ended once every place shows its colour, or never will.
+  waitUntil([&] {
+    return pixelAt(window_, 2, 2) == face && pixelAt(window_, 280, 100) == face &&
+           pixelAt(control(kIdEditBox), 150, 8) == RGB(255, 255, 255) &&
+           pixelAt(label, 63, 1) == face;
+  });
   EXPECT_EQ(pixelAt(window_, 2, 2), face) << "window background";
   EXPECT_EQ(pixelAt(window_, 280, 100), face) << "window background";
   EXPECT_EQ(pixelAt(control(kIdEditBox), 150, 8), RGB(255, 255, 255)) << "edit box background";
-  HWND label = control(kIdLabel);
   EXPECT_EQ(pixelAt(label, 63, 1), face) << "label background";
   bool blackText = false;
   for (int x = 0; x < 64 && !blackText; ++x) {
@@ -270,9 +315,10 @@ TEST_F(MainWindowTest, MinimisingAndRestoringKeepsLayoutAndFocus) {
 }
 
 TEST_F(MainWindowTest, NeitherTheCaptionNorTheSystemMenuMaximises) {
-  PostMessageA(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, 0);
-  PostMessageA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
-  Sleep(200);
+  // Sent, not posted: each has been handled when its call returns.
+  DWORD_PTR result = 0;
+  SendMessageTimeoutA(window_, WM_NCLBUTTONDBLCLK, HTCAPTION, 0, SMTO_ABORTIFHUNG, 5000, &result);
+  SendMessageTimeoutA(window_, WM_SYSCOMMAND, SC_MAXIMIZE, 0, SMTO_ABORTIFHUNG, 5000, &result);
   EXPECT_FALSE(IsZoomed(window_));
 }
 
@@ -302,10 +348,17 @@ TEST_F(MainWindowTest, SpaceOnHintButtonShowsTheHintAndFocusComesBack) {
 
 enum class CloseBy { Escape, EscapeWithText, CloseMessage, SystemClose, AltF4 };
 
-class ClosingTest : public MainWindowTest, public testing::WithParamInterface<CloseBy> {};
+struct CloseCase {
+  const char* name;
+  CloseBy by;
+};
+
+void PrintTo(const CloseCase& row, std::ostream* out) { *out << row.name; }
+
+class ClosingTest : public MainWindowTest, public testing::WithParamInterface<CloseCase> {};
 
 TEST_P(ClosingTest, EndsTheProcessWithExitCodeZero) {
-  switch (GetParam()) {
+  switch (GetParam().by) {
     case CloseBy::Escape:
       program_.pressKey(window_, VK_ESCAPE);
       break;
@@ -327,9 +380,12 @@ TEST_P(ClosingTest, EndsTheProcessWithExitCodeZero) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryWayToClose, ClosingTest,
-                         testing::Values(CloseBy::Escape, CloseBy::EscapeWithText,
-                                         CloseBy::CloseMessage, CloseBy::SystemClose,
-                                         CloseBy::AltF4));
+                         testing::Values(CloseCase{"Escape", CloseBy::Escape},
+                                         CloseCase{"EscapeWithText", CloseBy::EscapeWithText},
+                                         CloseCase{"CloseMessage", CloseBy::CloseMessage},
+                                         CloseCase{"SystemClose", CloseBy::SystemClose},
+                                         CloseCase{"AltF4", CloseBy::AltF4}),
+                         RowName());
 
 // --- start and end, seen through the trace of a test build -------------------------
 

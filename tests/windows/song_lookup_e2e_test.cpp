@@ -41,44 +41,45 @@ INSTANTIATE_TEST_SUITE_P(
             "Normal",
             okAnswer(
                 R"({"id":731685,"source":"http:\/\/cdn.example.com\/sounds\/731685\/a.mp3","duration":215})"),
-            "下载地址：" + kAddress + kCopied, kAddress},
+            "下载地址：" + kAddress + kCopiedSentence, kAddress},
         AnswerCase{"SoundNotExistInMixedCase", okAnswer(R"({"code":404,"msg":"sOUND NOT eXIST"})"),
-                   kSoundMissing, kClipboardBefore},
+                   kSoundMissingText, kClipboardBefore},
         AnswerCase{
             "SoundNotExistInsideAnotherValue",
             okAnswer(R"({"title":"a sound not existing","source":"http:\/\/x\/y.mp3","a":"b"})"),
-            kSoundMissing, kClipboardBefore},
+            kSoundMissingText, kClipboardBefore},
         AnswerCase{"LeftMarkerInAnotherCase",
                    okAnswer(R"({"id":1,"Source":"http:\/\/x\/y.mp3","a":"b"})"),
-                   std::string("下载地址：http://x/y.mp3") + kCopied, "http://x/y.mp3"},
+                   std::string("下载地址：http://x/y.mp3") + kCopiedSentence, "http://x/y.mp3"},
         AnswerCase{"MissingLeftMarker", okAnswer(R"({"id":1,"url":"http:\/\/x\/y.mp3","a":"b"})"),
-                   kNoAddress, kClipboardBefore},
+                   kNoAddressMessage, kClipboardBefore},
         AnswerCase{"MissingRightMarker", okAnswer(R"({"id":1,"source":"http:\/\/x\/y.mp3"})"),
-                   kNoAddress, kClipboardBefore},
-        AnswerCase{"EmptySource", okAnswer(R"({"id":1,"source":"","a":"b"})"), kNoAddress,
+                   kNoAddressMessage, kClipboardBefore},
+        AnswerCase{"EmptySource", okAnswer(R"({"id":1,"source":"","a":"b"})"), kNoAddressMessage,
                    kClipboardBefore},
         AnswerCase{
             "SourceAsLastMember",
             okAnswer(R"({"sound":{"id":1,"source":"http:\/\/x\/y.mp3"},"user":{"n":"m","a":"b"}})"),
-            std::string("下载地址：http://x/y.mp3") + kCopied, "http://x/y.mp3"},
+            std::string("下载地址：http://x/y.mp3") + kCopiedSentence, "http://x/y.mp3"},
         AnswerCase{
             "EscapesDecoded",
             okAnswer(R"({"id":1,"source":"http:\/\/x\/a\u0026b\u4e2d\\c\"d\u00e9.mp3","a":"b"})"),
-            std::string(R"(下载地址：http://x/a&b%E4%B8%AD\c"d%C3%A9.mp3)") + kCopied,
+            std::string(R"(下载地址：http://x/a&b%E4%B8%AD\c"d%C3%A9.mp3)") + kCopiedSentence,
             R"(http://x/a&b%E4%B8%AD\c"d%C3%A9.mp3)"},
         AnswerCase{
             "NulByteBeforeTheMarkers",
             okAnswer(std::string("{\"id\":1,\0,\"source\":\"http:\\/\\/x\",\"a\":\"b\"}", 35)),
-            kNoAddress, kClipboardBefore},
-        AnswerCase{"EmptyBody", okAnswer(""), kNoAddress, kClipboardBefore},
+            kNoAddressMessage, kClipboardBefore},
+        AnswerCase{"EmptyBody", okAnswer(""), kNoAddressMessage, kClipboardBefore},
         AnswerCase{"NotFoundPage",
                    "HTTP/1.0 404 Not Found\r\nContent-Type: text/html\r\n\r\n"
                    "<html><body><h1>Not Found</h1></body></html>",
-                   kNoAddress, kClipboardBefore}));
+                   kNoAddressMessage, kClipboardBefore}),
+    RowName());
 
 TEST_F(SongLookupTest, ServiceDownHasNoAddressAndLeavesTheClipboard) {
   ASSERT_NO_FATAL_FAILURE(startProgram());  // nothing listens on the service's port
-  EXPECT_EQ(lookUp("731685"), kNoAddress);
+  EXPECT_EQ(lookUp("731685"), kNoAddressMessage);
   EXPECT_EQ(clipboardText(), kClipboardBefore);
 }
 
@@ -124,7 +125,7 @@ TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
   for (const auto& c : cases) {
     SCOPED_TRACE("typed \"" + c.typed + "\"");
     service.script({okAnswer(R"({"msg":"Sound not exist"})")});
-    EXPECT_EQ(lookUp(c.typed), kSoundMissing);
+    EXPECT_EQ(lookUp(c.typed), kSoundMissingText);
     std::vector<std::string> requests = service.requestsSoFar();
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requestLine(requests.back()), c.requestLine);
@@ -146,7 +147,7 @@ TEST_F(SongLookupTest, SendsTheNumberOfAPastedShareAddress) {
     const std::string address = "http://x/" + std::to_string(++row) + ".mp3";
     service.script({okAnswer(R"({"id":731685,"source":"http:\/\/x\/)" + std::to_string(row) +
                              R"(.mp3","a":"b"})")});
-    EXPECT_EQ(lookUp(typed), "下载地址：" + address + kCopied);
+    EXPECT_EQ(lookUp(typed), "下载地址：" + address + kCopiedSentence);
     EXPECT_EQ(clipboardText(), address);
     std::vector<std::string> requests = service.requestsSoFar();
     ASSERT_FALSE(requests.empty());
@@ -160,7 +161,7 @@ TEST_F(SongLookupTest, TypedDigitsReachTheService) {
   service.script({okAnswer(R"({"msg":"Sound not exist"})")});
   ASSERT_NO_FATAL_FAILURE(startProgram());
   for (WORD digit : {'7', '3', '1'}) program_.pressKey(window_, digit);
-  EXPECT_EQ(pressDownload(), kSoundMissing);
+  EXPECT_EQ(pressDownload(), kSoundMissingText);
   ASSERT_EQ(service.requestsSoFar().size(), 1u);
   EXPECT_EQ(requestLine(service.requestsSoFar()[0]), "GET /sound/info?sound_id=731 HTTP/1.0");
 }
@@ -172,9 +173,9 @@ TEST_F(SongLookupTest, SecondLookupStandsOnItsOwnAndTheLastResultIsReleasedOnce)
   service.script({okAnswer(R"({"id":1,"source":"http:\/\/x\/first.mp3","a":"b"})")});
   service.script({okAnswer(R"({"id":2,"source":"http:\/\/x\/second.mp3","a":"b"})")});
   ASSERT_NO_FATAL_FAILURE(startProgram());
-  EXPECT_EQ(lookUp("1"), std::string("下载地址：http://x/first.mp3") + kCopied);
+  EXPECT_EQ(lookUp("1"), std::string("下载地址：http://x/first.mp3") + kCopiedSentence);
   EXPECT_EQ(clipboardText(), "http://x/first.mp3");
-  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/second.mp3") + kCopied);
+  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/second.mp3") + kCopiedSentence);
   EXPECT_EQ(clipboardText(), "http://x/second.mp3");
   EXPECT_EQ(windowText(GetDlgItem(window_, kIdEditBox)), "2") << "the box keeps its text";
 

@@ -1,5 +1,5 @@
 // The song lookup's end-to-end fixture: the real program, built to ask a
-// loopback test service, with the texts it shows and the service's answers.
+// loopback test service, and the service's answers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,15 +9,13 @@
 
 #include "app/main_window_entries.h"
 #include "service_hosts.h"
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/program_texts.h"
+#include "tests/shared/row_name.h"
 #include "tests/windows/support/loopback_server.h"
 #include "tests/windows/support/program_paths.h"
 #include "tests/windows/support/program_trace.h"
 
-inline constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
-inline constexpr char kCopied[] = "\r\n下载地址已经复制到剪贴板！请粘贴到迅雷下载！";
-inline constexpr char kNoAddress[] = "下载地址：获取失败";
-inline constexpr char kSoundMissing[] = "歌曲不存在";
 inline constexpr char kClipboardBefore[] = "what the user had copied";
 
 // The web host as the usage hint shows it, without its "www.", if any.
@@ -42,7 +40,7 @@ class SongLookupTest : public testing::Test {
 
   void startProgram() {
     ASSERT_TRUE(program_.start(programPaths().traced));
-    window_ = program_.waitForWindow(kTitle);
+    window_ = program_.waitForWindow(kMainWindowTitle);
     ASSERT_NE(window_, nullptr);
     ASSERT_TRUE(waitUntil([&] { return program_.focus() != nullptr; }));
   }
@@ -71,7 +69,7 @@ class SongLookupTest : public testing::Test {
   // The text of the message box that comes within `milliseconds`, after
   // closing it.
   std::string closeMessageBox(DWORD milliseconds = 5000) {
-    return closeMessageBox(program_.waitForWindow("信息：", milliseconds));
+    return closeMessageBox(program_.waitForWindow(kMessageCaption, milliseconds));
   }
 
   std::string closeMessageBox(HWND box) {

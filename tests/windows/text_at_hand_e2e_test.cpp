@@ -22,7 +22,7 @@ std::string foundAnswer(const std::string& number) {
 }
 
 std::string foundMessage(const std::string& number) {
-  return "下载地址：http://x/" + number + ".mp3" + kCopied;
+  return std::string(kAddressLabel) + "http://x/" + number + ".mp3" + kCopiedSentence;
 }
 
 class TextAtHandTest : public SongLookupTest {
@@ -69,7 +69,7 @@ class TextAtHandTest : public SongLookupTest {
 
   // No lookup started by itself: no box, nothing sent.
   void expectNoLookup(LoopbackServer& service) {
-    EXPECT_EQ(program_.waitForWindow("信息：", 300), nullptr);
+    EXPECT_EQ(program_.waitForWindow(kMessageCaption, 300), nullptr);
     EXPECT_TRUE(service.requestsSoFar().empty());
   }
 
@@ -78,7 +78,12 @@ class TextAtHandTest : public SongLookupTest {
 
 // --- a drop --------------------------------------------------------------------
 
-class DropFormatTest : public TextAtHandTest, public testing::WithParamInterface<DragFormat> {};
+struct FormatRow {
+  const char* name;
+  DragFormat format;
+};
+
+class DropFormatTest : public TextAtHandTest, public testing::WithParamInterface<FormatRow> {};
 
 TEST_P(DropFormatTest, LooksUpTheDroppedAddressAtOnce) {
   LoopbackServer service(programPaths().servicePort);
@@ -87,7 +92,7 @@ TEST_P(DropFormatTest, LooksUpTheDroppedAddressAtOnce) {
   typeIntoBox("what was typed");
   const std::string dropped = shareAddress("731685");
 
-  const DragOutcome drag = dragTextOnto(window_, GetParam(), dropped);
+  const DragOutcome drag = dragTextOnto(window_, GetParam().format, dropped);
   EXPECT_EQ(drag.shown, static_cast<DWORD>(DROPEFFECT_COPY)) << "the copy cursor";
   EXPECT_EQ(drag.effect, static_cast<DWORD>(DROPEFFECT_COPY));
   EXPECT_EQ(closeMessageBox(), foundMessage("731685"));
@@ -99,21 +104,11 @@ TEST_P(DropFormatTest, LooksUpTheDroppedAddressAtOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Drop, DropFormatTest,
-                         testing::Values(DragFormat::WideLink, DragFormat::Link,
-                                         DragFormat::UnicodeText, DragFormat::AnsiText),
-                         [](const testing::TestParamInfo<DragFormat>& row) {
-                           switch (row.param) {
-                             case DragFormat::WideLink:
-                               return "WideLink";
-                             case DragFormat::Link:
-                               return "Link";
-                             case DragFormat::UnicodeText:
-                               return "UnicodeText";
-                             case DragFormat::AnsiText:
-                               return "AnsiText";
-                           }
-                           return "Unknown";
-                         });
+                         testing::Values(FormatRow{"WideLink", DragFormat::WideLink},
+                                         FormatRow{"Link", DragFormat::Link},
+                                         FormatRow{"UnicodeText", DragFormat::UnicodeText},
+                                         FormatRow{"AnsiText", DragFormat::AnsiText}),
+                         RowName());
 
 TEST_F(TextAtHandTest, RefusesADropWithNoItem) {
   LoopbackServer service(programPaths().servicePort);
@@ -126,7 +121,7 @@ TEST_F(TextAtHandTest, RefusesADropWithNoItem) {
     EXPECT_EQ(drag.shown, static_cast<DWORD>(DROPEFFECT_NONE)) << "the no-drop cursor";
     EXPECT_EQ(drag.effect, static_cast<DWORD>(DROPEFFECT_NONE));
   }
-  EXPECT_EQ(program_.waitForWindow("信息：", 500), nullptr);
+  EXPECT_EQ(program_.waitForWindow(kMessageCaption, 500), nullptr);
   EXPECT_EQ(boxText(), "what was typed");
   EXPECT_TRUE(service.requestsSoFar().empty());
 }
@@ -143,8 +138,9 @@ TEST_F(TextAtHandTest, RefusesADropWhileALookupRuns) {
   EXPECT_EQ(drag.shown, static_cast<DWORD>(DROPEFFECT_NONE)) << "the no-drop cursor";
   EXPECT_EQ(drag.effect, static_cast<DWORD>(DROPEFFECT_NONE));
   service.releaseReset();
-  EXPECT_EQ(closeMessageBox(), kNoAddress);
-  EXPECT_EQ(program_.waitForWindow("信息：", 1000), nullptr) << "the drop was looked up after all";
+  EXPECT_EQ(closeMessageBox(), kNoAddressMessage);
+  EXPECT_EQ(program_.waitForWindow(kMessageCaption, 1000), nullptr)
+      << "the drop was looked up after all";
   EXPECT_EQ(boxText(), "1");
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }

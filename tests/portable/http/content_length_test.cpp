@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "runtime/http/http_fetch_body.h"
+#include "tests/shared/row_name.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ void PrintTo(const ReadSizeCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadSizeTest : public testing::TestWithParam<ReadSizeCase> {};
 
-TEST_P(ReadSizeTest, FollowsTheAnnouncedLength) {
+TEST_P(ReadSizeTest, FollowsTheLength) {
   EXPECT_EQ(readSizeForContentLength(parseContentLength(GetParam().value)), GetParam().readSize);
 }
 
@@ -50,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                     // Only the bytes given are read: a NUL ends nothing early, and
                     // nothing past the view is looked at.
                     ReadSizeCase{"StopsAtTheViewsEnd", std::string_view("123", 2), 13}),
-    [](const testing::TestParamInfo<ReadSizeCase>& row) { return row.param.name; });
+    RowName());
 
 // The parse itself, where its value is more than the read size shows.
 TEST(ContentLengthParseTest, SaturatesAtThe32BitLimits) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "runtime/http/http_fetch_body.h"
+#include "tests/shared/row_name.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ChunkCase{"AnnouncedHonestly", 300000, {102400, 102400, 95200}},
                     ChunkCase{"MoreThanAnnounced", 10, {6, 6, 6, 6}},
                     ChunkCase{"LessThanAnnounced", 1000000, {400, 300}}),
-    [](const testing::TestParamInfo<ChunkCase>& row) { return row.param.name; });
+    RowName());
 
 TEST(FetchBodyEmptyTest, GivesTheAbsentSet) {
   FetchBody body;

@@ -70,7 +70,8 @@ void PrintTo(const LargeAnswerCase& row, std::ostream* out) { *out << row.name; 
 class LargeAnswerTest : public AnswerMemoryTest,
                         public testing::WithParamInterface<LargeAnswerCase> {};
 
-TEST_P(LargeAnswerTest, SettlesWithoutEndingTheProgram) {
+// Settled without the fatal report, whatever the memory left.
+TEST_P(LargeAnswerTest, Settles) {
   const LargeAnswerCase& c = GetParam();
   auto bytes = std::make_unique<BorrowedBytes<3 * kLimit>>(answerWith(c.address));
   Text result = bytes->text();

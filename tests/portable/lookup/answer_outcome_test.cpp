@@ -3,9 +3,11 @@
 // ends where the answer's string ends).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "lookup/answer_outcome.h"
+#include "tests/shared/row_name.h"
 
 namespace {
 
@@ -19,9 +21,11 @@ struct AnswerCase {
   std::string result;  // resultText afterwards
 };
 
+void PrintTo(const AnswerCase& row, std::ostream* out) { *out << row.name; }
+
 class AnswerOutcomeTest : public testing::TestWithParam<AnswerCase> {};
 
-TEST_P(AnswerOutcomeTest, SettlesTheAnswer) {
+TEST_P(AnswerOutcomeTest, Settles) {
   const AnswerCase& c = GetParam();
   Text result = Text::copyOf(c.answer.data(), c.answer.size());
   EXPECT_EQ(settleAnswer(result), c.outcome);
@@ -32,7 +36,7 @@ const std::string kNormal =
     R"({"id":731685,"title":"夜曲","source":"http:\/\/cdn.example.com\/a\/731685.mp3","size":"4096"})";
 
 INSTANTIATE_TEST_SUITE_P(
-    Answers, AnswerOutcomeTest,
+    Cases, AnswerOutcomeTest,
     testing::Values(
         AnswerCase{"Normal", kNormal, AnswerOutcome::Address,
                    "http://cdn.example.com/a/731685.mp3"},
@@ -103,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"EmptyAnswer", "", AnswerOutcome::NoAddress, "获取失败"},
         AnswerCase{"NotFoundPage", "<html><body><h1>404 Not Found</h1></body></html>",
                    AnswerOutcome::NoAddress, "获取失败"}),
-    [](const testing::TestParamInfo<AnswerCase>& param) { return std::string(param.param.name); });
+    RowName());
 
 TEST(AnswerOutcomeTest, AnswerCutAtANulByteHasNoAddress) {
   // The answer text ends at the body's first NUL (bytesToText), so markers

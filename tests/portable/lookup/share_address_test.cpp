@@ -24,7 +24,7 @@ void PrintTo(const ShareCase& row, std::ostream* out) { *out << row.name; }
 
 class ShareAddressTest : public testing::TestWithParam<ShareCase> {};
 
-TEST_P(ShareAddressTest, FindsTheSoundIdOnlyInAShareAddress) {
+TEST_P(ShareAddressTest, FindsTheSoundId) {
   const ShareCase& c = GetParam();
   const std::string_view typed = c.typed;
   const std::string_view soundId = shareAddressSoundId(typed, c.webHost);

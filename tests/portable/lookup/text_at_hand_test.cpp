@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lookup/text_at_hand.h"
+#include "tests/shared/row_name.h"
 
 namespace {
 
@@ -70,6 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
         AtHandCase{"SeparatorsAlone", " \r\n\xA3\xAC ", false, ""},
         AtHandCase{"Empty", "", false, ""},
         AtHandCase{"AsManyAddressesAsOneLookupTakes", addressLines(50), true, numbersUpTo(50)},
-        AtHandCase{"MoreAddressesThanOneLookupTakes", addressLines(51), true, ""}));
+        AtHandCase{"MoreAddressesThanOneLookupTakes", addressLines(51), true, ""}),
+    RowName());
 
 }  // namespace

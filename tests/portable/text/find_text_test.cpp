@@ -30,7 +30,8 @@ void PrintTo(const FindCase& row, std::ostream* out) { *out << row.name; }
 
 class FindTextTest : public testing::TestWithParam<FindCase> {};
 
-TEST_P(FindTextTest, FindsFirstOccurrenceAtACharacterStart) {
+// The first match at or after the start, beginning where a character begins.
+TEST_P(FindTextTest, Finds) {
   const FindCase& c = GetParam();
   Text text = textOf(c.text);
   Text search = textOf(c.search);

@@ -36,7 +36,7 @@ void refuseEverything() { failingHeapServeOnlyNext(0); }
 
 class TakeOverTest : public MemoryShortageTest, public testing::WithParamInterface<TakeOverCase> {};
 
-TEST_P(TakeOverTest, MakesTheTextInTheSetsBlockOrGivesWay) {
+TEST_P(TakeOverTest, MakesTheTextOrGivesWay) {
   const TakeOverCase& c = GetParam();
   ByteSet body = ByteSet::copyOf(c.body.data(), c.body.size());
   c.refuse();

@@ -1,14 +1,11 @@
 // replaceSubtext: left-to-right, non-overlapping replacement over the same
-// character walk as findText, with the match-case flag in its own sense;
-// every row with each of the chunk lanes that this machine runs.
+// character walk as findText, with the match-case flag in its own sense.
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
-#include <tuple>
 
 #include "runtime/text/text_operations.h"
-#include "runtime/text/text_rewrite.h"
 #include "tests/portable/text/text_fixture.h"
 
 namespace {
@@ -25,47 +22,26 @@ struct ReplaceCase {
 // Shown as its name in test listings, which stay short and stable.
 void PrintTo(const ReplaceCase& row, std::ostream* out) { *out << row.name; }
 
-const char* nameOf(ChunkLanes lanes) {
-  switch (lanes) {
-    case ChunkLanes::None:
-      return "Plain";
-    case ChunkLanes::Sse2:
-      return "Sse2";
-    case ChunkLanes::Avx2:
-      return "Avx2";
-  }
-  return "Unknown";
-}
-
-class ReplaceSubtextTest : public testing::TestWithParam<std::tuple<ChunkLanes, ReplaceCase>> {
+class ReplaceSubtextTest : public testing::TestWithParam<ReplaceCase> {
  protected:
-  void SetUp() override {
-    if (!machineRuns(lanes())) GTEST_SKIP() << nameOf(lanes()) << " does not run here";
-  }
-
-  ChunkLanes lanes() const { return std::get<0>(GetParam()); }
-  const ReplaceCase& row() const { return std::get<1>(GetParam()); }
-
   Text replaced(const char* text) const {
-    const ReplaceCase& c = row();
-    return replaceSubtextWith(lanes(), textOf(text), textOf(c.search), textOf(c.replacement),
-                              c.matchCase);
+    const ReplaceCase& c = GetParam();
+    return replaceSubtext(textOf(text), textOf(c.search), textOf(c.replacement), c.matchCase);
   }
 };
 
-TEST_P(ReplaceSubtextTest, ReplacesEveryOccurrence) {
-  EXPECT_EQ(bytesOf(replaced(row().text)), row().expected);
+TEST_P(ReplaceSubtextTest, ReplacesAll) {
+  EXPECT_EQ(bytesOf(replaced(GetParam().text)), GetParam().expected);
 }
 
 // The same case at every place of a longer text, between bytes that no case
-// searches for: where a case falls, in a chunk or across two, must not
-// change what it gives.
-TEST_P(ReplaceSubtextTest, GivesTheSameAnywhereInALongText) {
+// searches for: where a case falls must not change what it gives.
+TEST_P(ReplaceSubtextTest, SameInALongText) {
   const std::string after(80, '~');
   for (std::size_t shift = 0; shift < 64; ++shift) {
     const std::string before(shift, '~');
-    EXPECT_EQ(bytesOf(replaced((before + row().text + after).c_str())),
-              before + row().expected + after)
+    EXPECT_EQ(bytesOf(replaced((before + GetParam().text + after).c_str())),
+              before + GetParam().expected + after)
         << "after " << shift << " bytes";
   }
 }
@@ -108,11 +84,11 @@ const ReplaceCase kReplaceCases[] = {
     // A lead byte with nothing after it is a character of its own.
     {"LoneLeadByteAtEndReplaced", "ab\xB0", "\xB0", "X", true, "abX"},
     {"LoneLeadByteAtEndKept", "ab\xB0", "Q", "X", true, "ab\xB0"},
-    // Longer than the chunks the lanes pass, with matches running across them.
+    // Long runs of matches, long matches near the end and long replacements.
     {"EscapesRunningAcrossChunks",
      "\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/\\/", "\\/", "/", true,
      "////////////////////////"},
-    // A long match in the text's last chunk: nothing is read past its end.
+    // A long match near the text's end: nothing is read past its end.
     {"LongMatchInTheLastChunk", "--------------------Sound not exist------------------------------",
      "sound not exist", "X", false, "--------------------X------------------------------"},
     {"ReplacementOfMoreThan32Bytes", "a-b", "-", "<0123456789ABCDEF0123456789ABCDEF>", true,
@@ -134,13 +110,6 @@ const ReplaceCase kReplaceCases[] = {
      "\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\xB0\\/"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, ReplaceSubtextTest,
-                         testing::Combine(testing::Values(ChunkLanes::None, ChunkLanes::Sse2,
-                                                          ChunkLanes::Avx2),
-                                          testing::ValuesIn(kReplaceCases)),
-                         [](const testing::TestParamInfo<ReplaceSubtextTest::ParamType>& test) {
-                           return std::string(nameOf(std::get<0>(test.param))) + "_" +
-                                  std::get<1>(test.param).name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplaceSubtextTest, testing::ValuesIn(kReplaceCases), RowName());
 
 }  // namespace

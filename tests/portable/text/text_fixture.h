@@ -1,7 +1,6 @@
 // Helpers shared by the text tests: texts made from the bytes of a table,
 // owned by the caller (heap blocks of exactly their length plus the NUL, so
-// the sanitizers notice any read past a text's end), and the naming of
-// table rows.
+// the sanitizers notice any read past a text's end).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <string>
 
 #include "runtime/base/text.h"
+#include "tests/shared/row_name.h"
 
 // The absent text for null, else a heap copy of the bytes before the NUL.
 inline Text textOf(const char* bytes) {
@@ -32,11 +32,3 @@ struct BorrowedBytes {
 };
 
 inline std::string bytesOf(const Text& text) { return std::string(text.view()); }
-
-// Names each case of a parameterised test after the `name` of its row.
-struct RowName {
-  template <class Row>
-  std::string operator()(const testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};

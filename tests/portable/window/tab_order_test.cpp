@@ -72,7 +72,7 @@ TEST(TabOrderTest, SortsByTabIndexKeepingListedOrderForTies) {
       {ControlKind::Button, "c", 0, 0, 1, 1, "", true, false, true, 2, nullptr},
       {ControlKind::Button, "d", 0, 0, 1, 1, "", true, false, true, 1, nullptr},
   };
-  const WindowDescription window = {7, entries, 5, nullptr, nullptr, nullptr};
+  const WindowDescription window = {7, entries, 5};
   const std::vector<bool> all = {false, true, true, true, true};
   // Listed from the last entry: d, c, b, a; sorted stably by index.
   EXPECT_EQ(tabOrderOf(window, all), (std::vector<int>{4, 2, 3, 1}));

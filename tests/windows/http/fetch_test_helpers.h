@@ -10,6 +10,7 @@
 
 #include "runtime/http/http_fetch.h"
 #include "runtime/base/text.h"
+#include "tests/shared/row_name.h"
 #include "tests/windows/support/loopback_server.h"
 
 inline constexpr char kAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
@@ -57,11 +58,3 @@ inline std::string withAddresses(std::string url, const LoopbackServer& server,
   }
   return url;
 }
-
-// Names each row of a table test after its `name`.
-struct CaseName {
-  template <class Row>
-  std::string operator()(const testing::TestParamInfo<Row>& row) const {
-    return row.param.name;
-  }
-};

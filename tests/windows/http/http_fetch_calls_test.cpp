@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(
                     kRequestOpened + std::vector<std::string>{"HttpSendRequestA -> failed",
                                                               "InternetCloseHandle(req)",
                                                               "InternetCloseHandle(conn)"}}),
-    CaseName());
+    RowName());
 
 // --- reading the body ---------------------------------------------------------
 
@@ -207,7 +207,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The value does not fit the 32-byte query buffer.
         ReadCase{"LengthTooLongToQuery",
                  "HTTP/1.0 200 OK\r\nContent-Length: " + std::string(40, '0') + "12", 12, 10240}),
-    CaseName());
+    RowName());
 
 TEST_F(FetchCallsTest, FailedReadGivesTheBytesReadBefore) {
   std::string body = patternedBytes(30000);

@@ -98,7 +98,7 @@ INSTANTIATE_TEST_SUITE_P(
         // with its NUL.
         RequestCase{"LongestObject", "/s?" + std::string(2044, 'q'),
                     "/s?" + std::string(2044, 'q')}),
-    CaseName());
+    RowName());
 
 // --- what an answer gives -------------------------------------------------
 
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"ReachesTheCap", httpAnswer("200 OK", patternedBytes(kCap)), std::nullopt},
         AnswerCase{"ReachesTheCapWithoutLength", httpAnswer("200 OK", patternedBytes(kCap), false),
                    std::nullopt}),
-    CaseName());
+    RowName());
 
 // A service that takes the request and says nothing ends the fetch once
 // the wait for its answer times out, not when the service gives up.
@@ -192,6 +192,6 @@ INSTANTIATE_TEST_SUITE_P(
                     UnsentCase{"ObjectTooLongForItsBuffer",
                                "http://{server}/s?" + std::string(2045, 'q')},
                     UnsentCase{"NotAUrl", "{server}/x"}, UnsentCase{"NotHttp", "ftp://{server}/x"}),
-    CaseName());
+    RowName());
 
 }  // namespace

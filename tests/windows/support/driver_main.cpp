@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
 #include "tests/windows/support/program_paths.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "runtime/window/clipboard.h"
 #include "tests/stand_ins/refusable_global_memory.h"
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
 
 namespace {
 

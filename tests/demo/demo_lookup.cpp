@@ -10,11 +10,10 @@
 #include <string>
 
 #include "app/main_window_entries.h"
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/program_texts.h"
 
 namespace {
-
-constexpr char kTitle[] = "BrennicMP3 下载 by Ostrel";
 
 std::string gbkToUtf8(const std::string& gbk) {
   int wideLength =
@@ -42,7 +41,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   DrivenProgram program;
-  HWND window = program.start(toWindowsPath(argv[1])) ? program.waitForWindow(kTitle) : nullptr;
+  HWND window =
+      program.start(toWindowsPath(argv[1])) ? program.waitForWindow(kMainWindowTitle) : nullptr;
   if (window == nullptr) {
     std::fprintf(stderr, "the program showed no window\n");
     return 1;
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   while (program.focus() != download) program.pressKey(window, VK_TAB);
   program.pressKey(window, VK_SPACE);
 
-  HWND box = program.waitForWindow("信息：");
+  HWND box = program.waitForWindow(kMessageCaption);
   if (box == nullptr) {
     std::fprintf(stderr, "no message box appeared\n");
     return 1;

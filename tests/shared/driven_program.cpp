@@ -1,5 +1,5 @@
 // See driven_program.h.
-#include "tests/windows/support/driven_program.h"
+#include "tests/shared/driven_program.h"
 
 #include <cstring>
 #include <vector>

@@ -2,7 +2,7 @@
 """Packs the release archive for Windows users: the program, the usage note
 and SHA256SUMS, in that order.
 
-    pack_release.py EXE NOTE ZIP
+    pack-release.py EXE NOTE ZIP
 
 NOTE is the usage note as UTF-8 text; the archive holds it in GBK with CRLF
 line ends, as Notepad on a Chinese Windows reads a plain text file. Every

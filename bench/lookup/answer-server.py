@@ -3,7 +3,7 @@
 small one, for any other a JSON text of about SIZE bytes (mostly ASCII,
 with some GBK double-byte characters) whose "source" member lies near its
 end, as far from the start as an answer could put it.
-    answer_server.py PORT SIZE
+    answer-server.py PORT SIZE
 Prints the large answer's size in bytes once it listens."""
 import http.server
 import sys

@@ -2,7 +2,7 @@
 """A small stand-in for the sound service's information endpoint, on
 loopback only, for demonstrations and trying the tool by hand.
 
-    demo_service.py [PORT]    (default 18080)
+    demo-service.py [PORT]    (default 18080)
 
 GET /sound/info?sound_id=N answers like the real endpoint would:
   731685  a sound with a download address (escaped slashes, as in JSON)
