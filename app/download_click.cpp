@@ -1,53 +1,34 @@
-// The click on "下载": from the typed number to the address on the
-// clipboard. The fetch runs on a thread of its own; the rest, before and
-// after it, on the user-interface thread. Every value made here is released
-// as soon as the next one has been made from it; only resultText outlives
-// the lookup.
+// The click on "下载": from the typed number, or list of items, to the
+// address on the clipboard. The fetch runs on a thread of its own; the rest,
+// before and after it, on the user-interface thread. Every value made here
+// is released as soon as the next one has been made from it; only
+// resultText outlives the lookup.
 #include <utility>
 
 #include "app/application.h"
+#include "app/list_lookup.h"
+#include "app/lookup_steps.h"
 #include "app/main_window.h"
 #include "lookup/answer_outcome.h"
-#include "lookup/extract_between.h"
+#include "lookup/batch_texts.h"
+#include "lookup/item_list.h"
 #include "lookup/share_address.h"
 #include "runtime/http/http_fetch.h"
 #include "runtime/text/text_operations.h"
 #include "runtime/window/background_fetch.h"
-#include "runtime/window/clipboard.h"
 #include "runtime/window/message_box.h"
 #include "service_hosts.h"
 
 namespace {
-constexpr char kInfoAddressPrefix[] = "http://" SOUND_API_HOST "/sound/info?sound_id=";
+
+static_assert(kLongestListText > kLongestRequestPath, "a list is read whenever one item fits");
 
 // What was typed, or the number alone when a whole share-page address was
 // pasted in its place.
-Text soundIdText() {
-  Text typed = songIdText();
+Text soundIdOf(Text typed) {
   const std::string_view soundId = shareAddressSoundId(typed.view(), SOUND_WEB_HOST);
   if (soundId.empty()) return typed;
   return Text::copyOf(soundId.data(), soundId.size());
-}
-
-// The failure message, for whatever the answer could not be made into.
-void showNoAddress() {
-  resultText = Text(kExtractFailedText);
-  showMessage(concatText(kAddressLabel, resultText), 0);
-}
-
-// The message is made before the clipboard is touched, so that running out
-// of memory for it leaves the clipboard as it was.
-void showAddress() {
-  Text copiedMessage = tryConcatText(kAddressLabel, resultText, kCopiedSentence);
-  if (copiedMessage.isAbsent()) return showNoAddress();
-  if (setClipboardText(resultText)) {
-    showMessage(copiedMessage, 0);
-    return;
-  }
-  copiedMessage = Text();
-  Text failedMessage = tryConcatText(kAddressLabel, resultText, kCopyFailedSentence);
-  if (failedMessage.isAbsent()) return showNoAddress();
-  showMessage(failedMessage, 0);
 }
 
 // Everything made from the answer is made without the fatal report: an
@@ -63,7 +44,8 @@ void onAnswerFetched(ByteSet body) {
       showNoAddress();  // nothing to copy: the clipboard keeps what the user had on it
       return;
     case AnswerOutcome::Address:
-      showAddress();
+      showCopied(
+          [](const Text& sentence) { return tryConcatText(kAddressLabel, resultText, sentence); });
       return;
   }
 }
@@ -72,9 +54,18 @@ void onAnswerFetched(ByteSet body) {
 
 void onDownloadClicked() {
   if (backgroundFetchRunning()) return;  // one lookup at a time
-  // A text that cannot fit the request is not read, let alone sent.
-  if (songIdLength() > kLongestRequestPath ||
-      !startBackgroundFetch(concatText(kInfoAddressPrefix, soundIdText()), onAnswerFetched)) {
+  const std::int32_t length = songIdLength();
+  // A text too long for a list is not read, let alone sent.
+  Text typed = length <= kLongestListText ? songIdText() : Text();
+  const ItemList items(typed.view(), SOUND_WEB_HOST);
+  if (items.isTooLong()) {
+    showMessage(kTooManyItemsText, 0);
+    return;
+  }
+  if (items.isList()) return lookUpList(std::move(typed), items);
+  // A text that cannot fit the request is not sent.
+  if (length > kLongestRequestPath ||
+      !startBackgroundFetch(requestAddressOf(soundIdOf(std::move(typed))), onAnswerFetched)) {
     showNoAddress();
   }
 }

@@ -3,13 +3,21 @@
 
 #include <cstring>
 
-#include "lookup/item_list_interim.h"
+#include "lookup/item_list.h"
+
+namespace {
+
+// A text the click would not read as a list holds none.
+bool readAsList(std::string_view text) { return text.size() <= kLongestListText; }
+
+}  // namespace
 
 bool holdsItems(std::string_view dropped, std::string_view webHost) {
-  return ItemList(dropped, webHost).count() > 0;
+  return readAsList(dropped) && ItemList(dropped, webHost).count() > 0;
 }
 
 Text numbersOfCopiedAddresses(std::string_view copied, std::string_view webHost) {
+  if (!readAsList(copied)) return Text();
   const ItemList items(copied, webHost, ItemKinds::AddressesOnly);
   if (items.count() == 0 || items.isTooLong()) return Text();
   std::int32_t length = items.count() - 1;

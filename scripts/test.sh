@@ -63,8 +63,20 @@ stage_windows() {
     echo "== Windows build and tests ($arch, Wine)"
     bash scripts/build-windows.sh --arch="$arch" "$build" -DBRENNIC_TEST_SERVICE_PORT="$port"
     prefixes+=("$root/$build/wineprefix")
-    xvfb-run -a -s "-screen 0 1024x768x24" \
-      ctest --test-dir "$build" --output-on-failure --timeout 300 -j"$(nproc)"
+    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+      set -euo pipefail
+      source scripts/wine-env.sh
+      run=(scripts/wine-run.sh --prefix="$2" --arch="$1")
+      # The Wine server and its services start here, apart from the tests:
+      # whatever starts them holds its output open until they end, and
+      # CTest would count that test as running until the last one ends.
+      "${run[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
+      brennic_wine_settings "$1" "$2"
+      "$WINESERVER" -w
+      "$WINESERVER" -p </dev/null >/dev/null 2>&1
+      "${run[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
+      ctest --test-dir "$3" --output-on-failure --timeout 300 -j"$(nproc)"
+    ' windows "$arch" "$root/$build/wineprefix" "$build"
   done
 
   echo "== the shipped program's file"

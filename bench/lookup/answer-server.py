@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Serves, on 127.0.0.1, answers of the information endpoint: for sound 1 a
-small one, for any other a JSON text of about SIZE bytes (mostly ASCII,
-with some GBK double-byte characters) whose "source" member lies near its
-end, as far from the start as an answer could put it.
+"""Serves, on 127.0.0.1, answers of the information endpoint: for sound
+731685 a JSON text of about SIZE bytes (mostly ASCII, with some GBK
+double-byte characters) whose "source" member lies near its end, as far
+from the start as an answer could put it; for any other a small one.
     answer-server.py PORT SIZE
 Prints the large answer's size in bytes once it listens."""
 import http.server
@@ -20,7 +20,7 @@ def make_answer(size):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
-        answer = SMALL if self.path.endswith("sound_id=1") else ANSWER
+        answer = ANSWER if self.path.endswith("sound_id=731685") else SMALL
         self.send_response(200)
         self.send_header("Content-Type", "application/json")
         self.send_header("Content-Length", str(len(answer)))

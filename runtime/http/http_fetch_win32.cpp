@@ -13,6 +13,7 @@
 
 #include "runtime/base/heap.h"
 #include "runtime/http/http_fetch_body.h"
+#include "runtime/http/http_redirect.h"
 #include "runtime/text/percent_escape.h"
 
 namespace {
@@ -40,7 +41,8 @@ struct FetchTarget {
   char objectName[kLongestRequestPath];  // the path with its query
   char userName[128];
   char password[128];
-  INTERNET_PORT port;  // 80 when the URL names none
+  INTERNET_PORT port;  // 80 (443 for https) when the URL names none
+  bool secure;         // https
 };
 
 // No URL longer than this fits the buffers above.
@@ -106,16 +108,18 @@ bool crackInto(const char* canonical, FetchTarget& target) {
   parts.lpszPassword = target.password;
   parts.dwPasswordLength = sizeof target.password;
   if (!wininet::internetCrackUrl(canonical, 0, 0, &parts)) return false;
-  // Only http is spoken: the request goes out as plain HTTP, which sent to
-  // an https or ftp server would be neither understood nor safe.
-  if (parts.nScheme != INTERNET_SCHEME_HTTP) return false;
+  // Only HTTP is spoken, plain or over TLS: a request sent to an ftp server
+  // would be neither understood nor safe.
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
   target.port = parts.nPort;
+  target.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
   return true;
 }
 
 // Fills `target` from `url`, canonicalised without adding escapes. False
 // when the URL does not canonicalise or crack, a part does not fit its
-// buffer, it is not an http URL, or memory for a copy of it runs out.
+// buffer, it is neither an http nor an https URL, or memory for a copy of
+// it runs out.
 bool crackFetchUrl(const Text& url, FetchTarget& target) {
   HeapBlock<char> toSend = urlToSend(url);
   if (!toSend) return false;
@@ -141,8 +145,10 @@ bool crackFetchUrl(const Text& url, FetchTarget& target) {
 // --- the request ------------------------------------------------------------
 
 // The request takes the answer from the origin server, never from a cache,
-// and leaves nothing in the cache. Redirections stay the platform's own.
-constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE;
+// and leaves nothing in the cache. Redirections are followed here, not by
+// the platform, which follows them without end.
+constexpr DWORD kRequestFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
 constexpr char kAcceptHeader[] = "Accept: */*\r\n\r\n";
 constexpr DWORD kAcceptHeaderLength = sizeof kAcceptHeader - 1;
 // Wide enough for any sane Content-Length; a longer value fails the query
@@ -150,7 +156,8 @@ constexpr DWORD kAcceptHeaderLength = sizeof kAcceptHeader - 1;
 constexpr DWORD kContentLengthSize = 32;
 
 // A silent or slow service cannot hold a lookup for ever: each wait on the
-// connection is bounded, and so is the reading of the whole answer.
+// connection is bounded, and so is the whole answer, from the first request
+// through every redirection to the end of the body.
 constexpr DWORD kConnectTimeoutMs = 10000;
 constexpr DWORD kSendTimeoutMs = 10000;
 constexpr DWORD kReceiveTimeoutMs = 10000;
@@ -195,48 +202,126 @@ void applyTimeouts(HINTERNET request) {
 }
 
 // Reads the answer's body into `body` until the platform reports its end
-// or a failure. Stops early, keeping what it has, when memory runs out;
-// false when the body is no answer: too large, or too slow to come.
-bool readBody(HINTERNET request, std::uint32_t readSize, FetchBody& body) {
+// or a failure. A read waits until it has all it asks for, so none asks
+// for more than has come: a service that trickles the body would hold it,
+// and the fetch, for as long as it trickles. Stops early, keeping what it
+// has, when memory runs out; false when the body is no answer: too large,
+// or not all in by kLongestAnswerMs after `start`.
+bool readBody(HINTERNET request, std::uint32_t readSize, ULONGLONG start, FetchBody& body) {
   HeapBlock<void> buffer(heapTryAllocate(readSize));
   if (!buffer) return true;
-  const ULONGLONG start = GetTickCount64();
   for (;;) {
+    // Waits for the next bytes, at most the receive time-out; none come
+    // after the end of the body.
+    DWORD arrived = 0;
+    if (!wininet::internetQueryDataAvailable(request, &arrived, 0, 0)) return true;
+    if (arrived == 0) return true;
     DWORD received = 0;
-    if (!wininet::internetReadFile(request, buffer.get(), readSize, &received)) return true;
+    if (!wininet::internetReadFile(request, buffer.get(), arrived < readSize ? arrived : readSize,
+                                   &received)) {
+      return true;
+    }
     if (received == 0) return true;  // the end of the body
     if (!body.append(buffer.get(), received)) return !body.tooLarge();
     if (GetTickCount64() - start > kLongestAnswerMs) return false;
   }
 }
 
-// Opens the connection and the request, sends it, reads the answer's body
-// and hands it to `done` while both handles are still open: closing them
-// can take a while, as Wine reads out the rest of an announced body first.
-// Both are closed when it returns, the request first (the reverse of their
-// declaration). Early failures leave the delivery to the caller.
-void getBody(HINTERNET root, const FetchTarget& target, FetchDone done, void* context) {
-  InternetHandle connection(wininet::internetConnect(root, target.hostName, target.port,
-                                                     target.userName, target.password,
-                                                     INTERNET_SERVICE_HTTP, 0, 0));
-  if (!connection) return done(ByteSet(), context);
-  applyProxySettings(root, connection.get());
-
-  LPCSTR acceptTypes[] = {"*/*", nullptr};
-  InternetHandle request(wininet::httpOpenRequest(connection.get(), "GET", target.objectName,
-                                                  "HTTP/1.0", nullptr, acceptTypes, kRequestFlags,
-                                                  0));
-  if (!request) return done(ByteSet(), context);
-  applyTimeouts(request.get());
-  if (!wininet::httpSendRequest(request.get(), kAcceptHeader, kAcceptHeaderLength, nullptr, 0)) {
-    return done(ByteSet(), context);
-  }
-  // The status code is never looked at: an error page is a body like any.
-  std::int32_t announced = queryContentLength(request.get());
+// Reads the body of the answer to `request` and hands it to `done`.
+void deliverBody(HINTERNET request, ULONGLONG start, FetchDone done, void* context) {
+  std::int32_t announced = queryContentLength(request);
   FetchBody body;
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
-  bool isAnswer = readBody(request.get(), readSizeForContentLength(announced), body);
+  bool isAnswer = readBody(request, readSizeForContentLength(announced), start, body);
   done(isAnswer ? body.toByteSet() : ByteSet(), context);
+}
+
+// Opens the request for `target` on `connection` and sends it. Null when
+// either fails.
+InternetHandle sendRequest(HINTERNET connection, const FetchTarget& target) {
+  LPCSTR acceptTypes[] = {"*/*", nullptr};
+  const DWORD flags = kRequestFlags | (target.secure ? INTERNET_FLAG_SECURE : 0);
+  InternetHandle request(wininet::httpOpenRequest(connection, "GET", target.objectName, "HTTP/1.0",
+                                                  nullptr, acceptTypes, flags, 0));
+  if (!request) return request;
+  applyTimeouts(request.get());
+  if (!wininet::httpSendRequest(request.get(), kAcceptHeader, kAcceptHeaderLength, nullptr, 0)) {
+    request.close();
+  }
+  return request;
+}
+
+// The answer's status code; 0 when the platform gives none.
+DWORD queryStatus(HINTERNET request) {
+  DWORD status = 0;
+  DWORD size = sizeof status;
+  if (!wininet::httpQueryInfo(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status,
+                              &size, nullptr)) {
+    return 0;
+  }
+  return status;
+}
+
+// Room for a Location as long as the longest URL that can be fetched.
+using LocationBuffer = char[kLongestUrl + 1];
+
+// The answer's Location into `location`; false when it has none, or one
+// too long to be fetched.
+bool queryLocation(HINTERNET request, LocationBuffer& location) {
+  DWORD size = sizeof location;
+  if (!wininet::httpQueryInfo(request, HTTP_QUERY_LOCATION, location, &size, nullptr)) {
+    return false;
+  }
+  endAt(location, sizeof location, size);
+  return true;
+}
+
+bool sameServer(const FetchTarget& a, const FetchTarget& b) {
+  return a.port == b.port && std::strcmp(a.hostName, b.hostName) == 0 &&
+         std::strcmp(a.userName, b.userName) == 0 && std::strcmp(a.password, b.password) == 0;
+}
+
+// Sends the GET for `target`, the place `url` names, follows the answer's
+// redirections and hands the last answer's body to `done` while its
+// handles are still open: closing them can take a while, as Wine reads out
+// the rest of an announced body first. A redirection's request is closed
+// before the next is sent, and its connection too when the next goes to
+// another server. Every failure gives the absent set.
+void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone done, void* context) {
+  const ULONGLONG start = GetTickCount64();
+  InternetHandle connection;
+  InternetHandle request;
+  Text redirectedTo;
+  std::string_view requested = url.view();
+  for (int redirections = 0;; ++redirections) {
+    if (!connection) {
+      connection = InternetHandle(wininet::internetConnect(root, target.hostName, target.port,
+                                                           target.userName, target.password,
+                                                           INTERNET_SERVICE_HTTP, 0, 0));
+      if (!connection) return done(ByteSet(), context);
+      applyProxySettings(root, connection.get());
+    }
+    request = sendRequest(connection.get(), target);
+    if (!request) return done(ByteSet(), context);
+    // Any status but a redirection's is an answer: an error page is a body like any.
+    if (!isRedirection(queryStatus(request.get()))) {
+      return deliverBody(request.get(), start, done, context);
+    }
+
+    if (redirections == kMostRedirections || GetTickCount64() - start > kLongestAnswerMs) {
+      return done(ByteSet(), context);
+    }
+    LocationBuffer location;
+    if (!queryLocation(request.get(), location)) return done(ByteSet(), context);
+    Text next = resolveLocation(requested, location);
+    FetchTarget nextTarget;
+    if (next.isAbsent() || !crackFetchUrl(next, nextTarget)) return done(ByteSet(), context);
+    request.close();
+    if (!sameServer(target, nextTarget)) connection.close();
+    target = nextTarget;
+    redirectedTo = std::move(next);
+    requested = redirectedTo.view();
+  }
 }
 
 }  // namespace
@@ -262,7 +347,7 @@ void fetchUrlBytesThen(const Text& url, FetchDone done, void* context) {
   if (!crackFetchUrl(url, target)) return done(ByteSet(), context);
   HINTERNET root = processFetchSession().rootHandle();
   if (root == nullptr) return done(ByteSet(), context);
-  getBody(root, target, done, context);
+  getBody(root, url, target, done, context);
 }
 
 ByteSet fetchUrlBytes(const Text& url) {

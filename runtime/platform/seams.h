@@ -33,6 +33,8 @@ BOOL httpSendRequest(HINTERNET request, LPCSTR headers, DWORD headersLength, LPV
                      DWORD optionalLength);
 BOOL httpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bufferLength,
                    LPDWORD index);
+BOOL internetQueryDataAvailable(HINTERNET file, LPDWORD bytesAvailable, DWORD flags,
+                                DWORD_PTR context);
 BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead);
 BOOL internetCloseHandle(HINTERNET handle);
 

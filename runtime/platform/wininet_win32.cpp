@@ -42,6 +42,11 @@ BOOL httpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bu
   return HttpQueryInfoA(request, infoLevel, buffer, bufferLength, index);
 }
 
+BOOL internetQueryDataAvailable(HINTERNET file, LPDWORD bytesAvailable, DWORD flags,
+                                DWORD_PTR context) {
+  return InternetQueryDataAvailable(file, bytesAvailable, flags, context);
+}
+
 BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead) {
   return InternetReadFile(file, buffer, bytesToRead, bytesRead);
 }

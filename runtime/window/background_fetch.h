@@ -1,24 +1,46 @@
 // The HTTP fetch on a thread of its own, so that the window keeps painting
-// and answering while the answer is awaited. One fetch at a time; its
-// result comes back to the user-interface thread through its message loop.
+// and answering while the answer is awaited. One run of fetches at a time;
+// what comes of it returns to the user-interface thread through its
+// message loop.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/base/text.h"
+
+// What a run tells the user-interface thread, each with the run's context.
+struct FetchRunHandlers {
+  // The fetch of URL `index` begins. May be null.
+  void (*onFetchStarted)(void* context, std::int32_t index);
+  // The body of URL `index` is in (absent when that fetch failed): called
+  // whether a message box is up or not, so it shows none.
+  void (*onBody)(void* context, std::int32_t index, ByteSet body);
+  // The run is over: `fetched` bodies were handed to onBody; the fetches
+  // after them never ran, or were given up. Never called while a message
+  // box is up.
+  void (*onEnd)(void* context, std::int32_t fetched);
+  void* context;
+};
+
+// Fetches the `count` URLs at `urls`, which it takes over, one after
+// another on a thread of its own. A fetch that fails (an absent body) ends
+// the run: the service is taken for dead, and the URLs after it are not
+// fetched. A fetch that has not ended within 30 seconds is given up, which
+// ends the run too, its thread left to end by itself.
+// False when a run is already under way, `count` is not positive or no
+// thread can be started: nothing is fetched then, and no handler called.
+bool startBackgroundRun(Text* urls, std::int32_t count, const FetchRunHandlers& handlers);
 
 // Runs on the user-interface thread with the fetched body (absent when the
 // fetch failed), never while a message box is up.
 using FetchedHandler = void (*)(ByteSet body);
 
-// Fetches `url` on a thread of its own and hands the body to `onFetched`;
-// the absent set when the fetch has not ended within 30 seconds, its thread
-// then left to end by itself.
-// False when a fetch is already running or no thread can be started:
-// nothing is fetched then.
+// A run of the one `url`, whose body goes to `onFetched` at its end.
 bool startBackgroundFetch(Text url, FetchedHandler onFetched);
 
-// From the start of a fetch until its handler has been called.
+// From the start of a run until its end has been handed over.
 bool backgroundFetchRunning();
 
 // Whether a fetch's thread has yet to end: it may be closing its
-// connection after its handler has been called.
+// connection after the run's end has been handed over.
 bool backgroundFetchThreadsAlive();

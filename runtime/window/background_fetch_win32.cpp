@@ -1,9 +1,9 @@
-// The fetch's thread and the way back to the user-interface thread: a
-// message-only window of the runtime's own, which the thread posts to when
-// the body is in. Posted messages reach it from every message loop of the
-// thread, a message box's included, so the handler is held back until no
-// box is up: handlers never nest. A timer of the same window ends a lookup
-// that outlasts its deadline.
+// The fetches' thread and the way back to the user-interface thread: a
+// message-only window of the runtime's own, which the thread posts to as
+// each fetch begins, as each body is in and when the run is done. Posted
+// messages reach it from every message loop of the thread, a message box's
+// included, so the end is held back until no box is up: handlers never
+// nest. A timer of the same window ends a fetch that outlasts its deadline.
 #include <windows.h>
 
 #include <new>
@@ -17,34 +17,53 @@
 namespace {
 
 constexpr char kNotifyClass[] = "BrennicFetchNotify";
-constexpr UINT kFetchedMessage = WM_APP + 1;
+// Each carries the fetch's index in wParam and the run's serial in lParam.
+constexpr UINT kFetchStartedMessage = WM_APP + 1;
+constexpr UINT kBodyMessage = WM_APP + 2;
+constexpr UINT kRunDoneMessage = WM_APP + 3;
 constexpr UINT_PTR kRetryTimer = 1;
 constexpr UINT kRetryMilliseconds = 50;
-// A lookup ends by then whatever the service does: an answer that keeps
+// A fetch ends by then whatever the service does: an answer that keeps
 // coming a byte at a time outlasts every bounded wait of the connection.
 constexpr UINT_PTR kDeadlineTimer = 2;
-constexpr UINT kLongestLookupMilliseconds = 30000;
+constexpr UINT kLongestFetchMilliseconds = 30000;
 
-// One fetch, shared by the user-interface thread and the fetch's thread and
-// freed by whichever lets go of it last. The thread writes `body` before it
-// marks the run done; the user-interface thread reads it only after that.
-// A run given up at the deadline is left to its thread, which drops the body.
+struct FetchStep {
+  Text url;
+  ByteSet body;  // written by the thread before it posts kBodyMessage
+};
+
+// One run, shared by the user-interface thread and the run's thread and
+// freed by whichever lets go of it last. The thread writes a step's body
+// before it posts, and never touches that step again; the user-interface
+// thread takes the body only after the post. A run given up at the deadline
+// is left to its thread, which posts nothing more.
 struct FetchRun {
   enum : LONG { kRunning, kDone, kGivenUp };
 
-  Text url;
-  ByteSet body;
+  FetchStep* steps;
+  std::int32_t count;
+  LPARAM serial;  // tells this run's messages from those of an earlier one
   volatile LONG state;
   volatile LONG holders;
 };
 
-FetchRun* newRun(Text url) {
+FetchRun* newRun(Text* urls, std::int32_t count, LPARAM serial) {
   void* block = heapTryAllocate(sizeof(FetchRun));
-  if (block == nullptr) return nullptr;
-  return new (block) FetchRun{std::move(url), ByteSet(), FetchRun::kRunning, 2};
+  void* stepsBlock = heapTryAllocate(sizeof(FetchStep) * static_cast<std::size_t>(count));
+  if (block == nullptr || stepsBlock == nullptr) {
+    heapRelease(block);
+    heapRelease(stepsBlock);
+    return nullptr;
+  }
+  FetchStep* steps = static_cast<FetchStep*>(stepsBlock);
+  for (std::int32_t i = 0; i < count; ++i) new (&steps[i]) FetchStep{std::move(urls[i]), ByteSet()};
+  return new (block) FetchRun{steps, count, serial, FetchRun::kRunning, 2};
 }
 
 void freeRun(FetchRun* run) {
+  for (std::int32_t i = 0; i < run->count; ++i) run->steps[i].~FetchStep();
+  heapRelease(run->steps);
   run->~FetchRun();
   heapRelease(run);
 }
@@ -58,31 +77,55 @@ bool settle(FetchRun* run, LONG state) {
   return InterlockedCompareExchange(&run->state, state, FetchRun::kRunning) == FetchRun::kRunning;
 }
 
-// The user-interface thread's side of the lookup's fetch: the run it waits
-// for, then the body it holds until no message box is up.
+bool isRunning(FetchRun* run) {
+  return InterlockedCompareExchange(&run->state, FetchRun::kRunning, FetchRun::kRunning) ==
+         FetchRun::kRunning;
+}
+
+// The user-interface thread's side of the run: the run it waits for, then
+// the end it holds until no message box is up.
 struct BackgroundFetch {
   HWND notify = nullptr;
   FetchRun* run = nullptr;
-  ULONGLONG started = 0;  // when the run began, in GetTickCount64's milliseconds
-  ByteSet body;
-  FetchedHandler onFetched = nullptr;
+  LPARAM lastSerial = 0;
+  ULONGLONG started = 0;  // when the current fetch began, in GetTickCount64's milliseconds
+  std::int32_t fetched = 0;
+  FetchRunHandlers handlers = {};  // until the end has been handed over
+  ByteSet singleBody;              // the body of a run of startBackgroundFetch
+  FetchedHandler onSingleFetched = nullptr;
 };
 
 BackgroundFetch fetch;
-// Fetch threads not yet ended: those of lookups done or given up included.
+// Fetch threads not yet ended: those of runs done or given up included.
 volatile LONG threadsAlive = 0;
 
+void post(FetchRun* run, UINT message, std::int32_t index) {
+  PostMessageA(fetch.notify, message, static_cast<WPARAM>(index), run->serial);
+}
+
+// The step that the fetch's thread has in hand.
+struct StepInHand {
+  FetchRun* run;
+  std::int32_t index;
+};
+
 void onBodyReady(ByteSet body, void* context) {
-  FetchRun* run = static_cast<FetchRun*>(context);
-  run->body = std::move(body);
-  if (settle(run, FetchRun::kDone)) {
-    PostMessageA(fetch.notify, kFetchedMessage, 0, reinterpret_cast<LPARAM>(run));
-  }
+  const StepInHand* step = static_cast<const StepInHand*>(context);
+  FetchRun* run = step->run;
+  const bool lastOfTheRun = body.isAbsent() || step->index == run->count - 1;
+  run->steps[step->index].body = std::move(body);
+  if (isRunning(run)) post(run, kBodyMessage, step->index);
+  // Told before the connection closes, which can take a while.
+  if (lastOfTheRun && settle(run, FetchRun::kDone)) post(run, kRunDoneMessage, step->index);
 }
 
 DWORD WINAPI fetchThread(void* context) {
   FetchRun* run = static_cast<FetchRun*>(context);
-  fetchUrlBytesThen(run->url, onBodyReady, run);
+  for (std::int32_t i = 0; i < run->count && isRunning(run); ++i) {
+    post(run, kFetchStartedMessage, i);
+    StepInHand step = {run, i};
+    fetchUrlBytesThen(run->steps[i].url, onBodyReady, &step);
+  }
   letGo(run);
   InterlockedDecrement(&threadsAlive);
   return 0;
@@ -99,42 +142,63 @@ void refreshCursor() {
                MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
 }
 
-void deliver() {
+void deliverEnd() {
   if (messageBoxOpen()) {
     SetTimer(fetch.notify, kRetryTimer, kRetryMilliseconds, nullptr);
     return;
   }
   KillTimer(fetch.notify, kRetryTimer);
-  FetchedHandler onFetched = std::exchange(fetch.onFetched, nullptr);
-  ByteSet body = std::move(fetch.body);
+  const FetchRunHandlers handlers = std::exchange(fetch.handlers, FetchRunHandlers{});
   refreshCursor();
-  onFetched(std::move(body));
+  handlers.onEnd(handlers.context, fetch.fetched);
 }
 
-// The run is over for the user-interface thread, with `body` to deliver.
-void finish(ByteSet body) {
+// The run is over for the user-interface thread.
+void finish() {
   KillTimer(fetch.notify, kDeadlineTimer);
   letGo(std::exchange(fetch.run, nullptr));
-  fetch.body = std::move(body);
-  deliver();
+  deliverEnd();
+}
+
+bool isCurrent(LPARAM serial) { return fetch.run != nullptr && serial == fetch.run->serial; }
+
+void onFetchStarted(std::int32_t index) {
+  fetch.started = GetTickCount64();
+  SetTimer(fetch.notify, kDeadlineTimer, kLongestFetchMilliseconds, nullptr);
+  if (fetch.handlers.onFetchStarted != nullptr) {
+    fetch.handlers.onFetchStarted(fetch.handlers.context, index);
+  }
+}
+
+void onBodyIn(std::int32_t index) {
+  ++fetch.fetched;
+  fetch.handlers.onBody(fetch.handlers.context, index, std::move(fetch.run->steps[index].body));
 }
 
 LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == kFetchedMessage && fetch.run != nullptr &&
-      lParam == reinterpret_cast<LPARAM>(fetch.run)) {
-    finish(std::move(fetch.run->body));
-    return 0;
+  const std::int32_t index = static_cast<std::int32_t>(wParam);
+  switch (message) {
+    case kFetchStartedMessage:
+      if (isCurrent(lParam)) onFetchStarted(index);
+      return 0;
+    case kBodyMessage:
+      if (isCurrent(lParam)) onBodyIn(index);
+      return 0;
+    case kRunDoneMessage:
+      if (isCurrent(lParam)) finish();
+      return 0;
   }
-  // A timer message of an earlier run can still be waiting in the queue; the
-  // timer's own ticks may fall a little short of the deadline by the clock.
+  // A timer message of an earlier fetch can still be waiting in the queue;
+  // the timer's own ticks may fall a little short of the deadline by the
+  // clock.
   if (message == WM_TIMER && wParam == kDeadlineTimer && fetch.run != nullptr &&
-      GetTickCount64() - fetch.started >= kLongestLookupMilliseconds / 2) {
-    if (settle(fetch.run, FetchRun::kGivenUp)) finish(ByteSet());
+      GetTickCount64() - fetch.started >= kLongestFetchMilliseconds / 2) {
+    if (settle(fetch.run, FetchRun::kGivenUp)) finish();
     return 0;
   }
   if (message == WM_TIMER && wParam == kRetryTimer && fetch.run == nullptr &&
-      fetch.onFetched != nullptr) {
-    deliver();
+      fetch.handlers.onEnd != nullptr) {
+    deliverEnd();
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
@@ -156,9 +220,9 @@ HWND notifyWindow() {
 
 }  // namespace
 
-bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
-  if (fetch.onFetched != nullptr || notifyWindow() == nullptr) return false;
-  FetchRun* run = newRun(std::move(url));
+bool startBackgroundRun(Text* urls, std::int32_t count, const FetchRunHandlers& handlers) {
+  if (backgroundFetchRunning() || count <= 0 || notifyWindow() == nullptr) return false;
+  FetchRun* run = newRun(urls, count, fetch.lastSerial + 1);
   if (run == nullptr) return false;
   InterlockedIncrement(&threadsAlive);
   HANDLE thread = CreateThread(nullptr, 0, fetchThread, run, 0, nullptr);
@@ -167,15 +231,29 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
     freeRun(run);
     return false;
   }
-  CloseHandle(thread);  // it runs on by itself, and may outlive the lookup
+  CloseHandle(thread);  // it runs on by itself, and may outlive the run
+  fetch.lastSerial = run->serial;
   fetch.run = run;
+  fetch.fetched = 0;
+  fetch.handlers = handlers;
   fetch.started = GetTickCount64();
-  fetch.onFetched = onFetched;
-  SetTimer(fetch.notify, kDeadlineTimer, kLongestLookupMilliseconds, nullptr);
+  SetTimer(fetch.notify, kDeadlineTimer, kLongestFetchMilliseconds, nullptr);
   refreshCursor();
   return true;
 }
 
-bool backgroundFetchRunning() { return fetch.onFetched != nullptr; }
+bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
+  if (backgroundFetchRunning()) return false;
+  fetch.onSingleFetched = onFetched;
+  const FetchRunHandlers handlers = {
+      nullptr, [](void*, std::int32_t, ByteSet body) { fetch.singleBody = std::move(body); },
+      [](void*, std::int32_t) {
+        std::exchange(fetch.onSingleFetched, nullptr)(std::move(fetch.singleBody));
+      },
+      nullptr};
+  return startBackgroundRun(&url, 1, handlers);
+}
+
+bool backgroundFetchRunning() { return fetch.handlers.onEnd != nullptr; }
 
 bool backgroundFetchThreadsAlive() { return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0; }

@@ -11,15 +11,20 @@
 // cannot be opened (it is then left as it was), or the block was refused.
 bool setClipboardText(const Text& text);
 
+// The clipboard's text: CF_TEXT, or else CF_UNICODETEXT in the ANSI code
+// page, up to its first NUL, as a new text. The absent text when it holds
+// none, another program holds the clipboard or the memory cannot be had.
+// The clipboard is opened only to read: its contents and owner stay as
+// they were.
+Text readClipboardText();
+
 // Reads the clipboard's text when the clipboard has changed since this
 // watch last looked (GetClipboardSequenceNumber), and only then.
 class ClipboardWatch {
  public:
-  // CF_TEXT, or else CF_UNICODETEXT in the ANSI code page, when the
-  // clipboard has changed; the absent text when it has not, holds no text
-  // or memory runs short. The clipboard is opened only to read: its
-  // contents and owner stay as they were. When another program holds it
-  // open, nothing counts as looked at.
+  // readClipboardText when the clipboard has changed; the absent text
+  // when it has not. When another program holds it open, nothing counts as
+  // looked at.
   Text textIfChanged();
 
  private:

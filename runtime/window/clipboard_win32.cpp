@@ -1,8 +1,9 @@
 // The clipboard on Win32: one CF_TEXT block, which belongs to the clipboard
-// once SetClipboardData has taken it. The block is made before the
-// clipboard is touched, so that no failure can leave the user's clipboard
-// emptied; a block the clipboard refuses is freed and the refusal reported.
-// Reading never empties it, so its owner stays whoever copied last.
+// once SetClipboardData has taken it, and is only copied when read. The
+// block is made before the clipboard is touched, so that no failure can
+// leave the user's clipboard emptied; a block the clipboard refuses is freed
+// and the refusal reported. Reading never empties it, so its owner stays
+// whoever copied last.
 #include <windows.h>
 
 #include <cstring>
@@ -46,13 +47,30 @@ bool setClipboardText(const Text& text) {
   return handedOver;
 }
 
+namespace {
+
+// False when another program holds the clipboard open.
+bool readOpenClipboard(Text* text) {
+  if (!OpenClipboard(programWindow())) return false;
+  *text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
+  if (text->isAbsent()) *text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
+  return true;
+}
+
+}  // namespace
+
+Text readClipboardText() {
+  Text text;
+  readOpenClipboard(&text);
+  return text;
+}
+
 Text ClipboardWatch::textIfChanged() {
   const DWORD sequence = GetClipboardSequenceNumber();
   if (lookedBefore_ && sequence == lastSeen_) return Text();
-  if (!OpenClipboard(nullptr)) return Text();
-  Text text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
-  if (text.isAbsent()) text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
-  CloseClipboard();
+  Text text;
+  if (!readOpenClipboard(&text)) return Text();
   lookedBefore_ = true;
   lastSeen_ = sequence;
   return text;

@@ -11,6 +11,7 @@
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/global_text_win32.h"
 #include "runtime/window/message_box.h"
+#include "runtime/window/pasted_line.h"
 
 namespace {
 
@@ -31,15 +32,6 @@ Text textOfFormat(IDataObject* data, UINT format, bool wide) {
   if (!received.filled || received.medium.tymed != TYMED_HGLOBAL) return Text();
   HGLOBAL block = received.medium.hGlobal;
   return wide ? textOfWideBlock(block) : textOfAnsiBlock(block);
-}
-
-// CR and LF are below every trail byte of GBK, so each can be replaced alone.
-void blankLineBreaks(Text& text) {
-  char* bytes = text.writableBytes();
-  if (bytes == nullptr) return;
-  for (std::int32_t i = 0; i < text.length(); ++i) {
-    if (bytes[i] == '\r' || bytes[i] == '\n') bytes[i] = ' ';
-  }
 }
 
 bool programBusy() { return backgroundFetchRunning() || messageBoxOpen(); }
@@ -145,10 +137,8 @@ class TextDropTarget final : public IDropTarget {
         {wideLinkFormat_, true}, {linkFormat_, false}, {CF_UNICODETEXT, true}, {CF_TEXT, false}};
     for (const auto& kind : kinds) {
       if (kind.format == 0) continue;
-      Text text = textOfFormat(data, kind.format, kind.wide);
-      if (text.isAbsent()) continue;
-      blankLineBreaks(text);
-      return text;
+      const Text text = textOfFormat(data, kind.format, kind.wide);
+      if (!text.isAbsent()) return pastedOnOneLine(text);
     }
     return Text();
   }

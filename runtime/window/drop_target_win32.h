@@ -1,6 +1,6 @@
 // Text dropped on a window from any program through OLE drag and drop:
 // links as browsers drag them and plain text, Unicode or ANSI, always read
-// in the ANSI code page with its line breaks as blanks. The copy cursor
+// in the ANSI code page and put on one line as a paste is (pasted_line.h). The copy cursor
 // shows only over a text the program takes; nothing is taken while a fetch
 // runs or a message box is up.
 #pragma once

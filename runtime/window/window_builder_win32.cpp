@@ -12,6 +12,7 @@
 #include "runtime/window/display_scale.h"
 #include "runtime/window/display_scale_win32.h"
 #include "runtime/window/drop_target_win32.h"
+#include "runtime/window/edit_paste_win32.h"
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
 #include "runtime/window/window_resources.h"
@@ -292,6 +293,7 @@ HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance)
   if (entry.kind == ControlKind::EditBox) {
     enforceEditMinimumHeight(control, font, built.dpi);
     SendMessageA(control, EM_LIMITTEXT, 0, 0);
+    pasteEveryLine(control);
     SendMessageA(control, EM_SETSEL, 0, 0);
     SendMessageA(control, EM_SCROLLCARET, 0, 0);
   }
@@ -523,4 +525,9 @@ void replaceControlText(const char* controlName, const Text& text) {
   if (control == nullptr) return;
   SetWindowTextA(control, text.bytes());
   SendMessageA(control, EM_SETSEL, 0, -1);
+}
+
+void setProgramTitle(const Text& title) {
+  HWND window = programWindow();
+  if (window != nullptr) SetWindowTextA(window, title.bytes());
 }

@@ -131,7 +131,7 @@ HINTERNET internetConnect(HINTERNET internet, LPCSTR serverName, INTERNET_PORT p
                           LPCSTR userName, LPCSTR password, DWORD service, DWORD flags,
                           DWORD_PTR context) {
   HINTERNET handle = nullptr;
-  if (recorder().failConnect) {
+  if (++recorder().connects == recorder().failingConnect) {
     SetLastError(ERROR_INTERNET_CANNOT_CONNECT);
   } else {
     handle =
@@ -211,9 +211,24 @@ BOOL httpQueryInfo(HINTERNET request, DWORD infoLevel, LPVOID buffer, LPDWORD bu
   DWORD size = *bufferLength;
   BOOL ok = HttpQueryInfoA(request, infoLevel, buffer, bufferLength, index);
   DWORD error = GetLastError();
+  std::string value = "failed";
+  if (ok && (infoLevel & HTTP_QUERY_FLAG_NUMBER) != 0) {
+    value = std::to_string(*static_cast<const DWORD*>(buffer));
+  } else if (ok) {
+    value = quoted(static_cast<const char*>(buffer), *bufferLength);
+  }
   record("HttpQueryInfoA(" + nameOf(request) + ", " + std::to_string(infoLevel) + ", " +
-         std::to_string(size) + ", " + (index == nullptr ? "null" : "index") + ") -> " +
-         (ok ? quoted(static_cast<const char*>(buffer), *bufferLength) : "failed"));
+         std::to_string(size) + ", " + (index == nullptr ? "null" : "index") + ") -> " + value);
+  SetLastError(error);
+  return ok;
+}
+
+BOOL internetQueryDataAvailable(HINTERNET file, LPDWORD bytesAvailable, DWORD flags,
+                                DWORD_PTR context) {
+  BOOL ok = InternetQueryDataAvailable(file, bytesAvailable, flags, context);
+  DWORD error = GetLastError();
+  record("InternetQueryDataAvailable(" + nameOf(file) + ", " + hex(flags) + ", " +
+         std::to_string(context) + ") -> " + (ok ? std::to_string(*bytesAvailable) : "failed"));
   SetLastError(error);
   return ok;
 }
@@ -228,6 +243,7 @@ BOOL internetReadFile(HINTERNET file, LPVOID buffer, DWORD bytesToRead, LPDWORD 
     ok = InternetReadFile(file, buffer, bytesToRead, bytesRead);
   }
   DWORD error = GetLastError();
+  recorder().readCounts.push_back(ok ? *bytesRead : 0);
   record("InternetReadFile(" + nameOf(file) + ", " + std::to_string(bytesToRead) + ") -> " +
          (ok ? std::to_string(*bytesRead) : "failed"));
   if (ok && *bytesRead > 0 && recorder().afterRead)

@@ -18,10 +18,11 @@
 struct WinInetRecorder {
   std::vector<std::string> calls;  // since the last clear()
   std::vector<DWORD> readSizes;    // what each InternetReadFile asked for
+  std::vector<DWORD> readCounts;   // and what it delivered (0 when it failed)
 
   // Failures on request: the call does not reach WinINet and fails.
-  int failingOpens = 0;  // the next this many InternetOpenA calls
-  bool failConnect = false;
+  int failingOpens = 0;    // the next this many InternetOpenA calls
+  int failingConnect = 0;  // the InternetConnectA with this number (from 1) fails; 0: none
   bool failOpenRequest = false;
   int failingRead = 0;  // the read with this number (from 1) fails; 0: none
 
@@ -32,15 +33,27 @@ struct WinInetRecorder {
   void clear() {
     calls.clear();
     readSizes.clear();
+    readCounts.clear();
     failingOpens = 0;
-    failConnect = false;
+    failingConnect = 0;
+    connects = 0;
     failOpenRequest = false;
     failingRead = 0;
     afterRead = nullptr;
     readsWithBytes = 0;
   }
 
+  // The calls to the function `name` since the last clear(), in order.
+  std::vector<std::string> callsTo(const std::string& name) const {
+    std::vector<std::string> found;
+    for (const std::string& call : calls) {
+      if (call.rfind(name + "(", 0) == 0) found.push_back(call);
+    }
+    return found;
+  }
+
   int readsWithBytes = 0;
+  int connects = 0;
 };
 
 WinInetRecorder& recorder();

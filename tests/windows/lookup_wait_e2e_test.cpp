@@ -157,8 +157,8 @@ TEST_F(LookupWaitTest, TypedTextLongerThanTheRequestIsNotSent) {
   LoopbackServer service(programPaths().servicePort);
   ASSERT_NO_FATAL_FAILURE(startProgram());
   // Wine's edit box slows down sharply on a line of hundreds of KB, so the
-  // longest row stays well under that: the length decides before the text
-  // is read, whatever it is.
+  // longest row stays well under that: such a text is read only to see
+  // whether it is a list of items, and the length decides, whatever it is.
   for (std::size_t length : {std::size_t{2049}, std::size_t{20000}}) {
     SCOPED_TRACE(length);
     EXPECT_EQ(lookUp(std::string(length, '7')), kNoAddressMessage);

@@ -109,7 +109,9 @@ TEST_F(SongLookupTest, SendsTheTypedTextAsItIs) {
       {"", "GET /sound/info?sound_id= HTTP/1.0"},
       {"abc-12", "GET /sound/info?sound_id=abc-12 HTTP/1.0"},
       {"123#x", "GET /sound/info?sound_id=123 HTTP/1.0"},
-      {" 1 2 ", "GET /sound/info?sound_id=%201%202%20 HTTP/1.0"},
+      // Two numbers are a list (batch_lookup_e2e_test): a blank between a
+      // number and a word is sent as it stands.
+      {" 1 x ", "GET /sound/info?sound_id=%201%20x%20 HTTP/1.0"},
       // Bytes above 0x7F go out escaped, each as it is: the GBK bytes of 歌曲.
       {"歌曲", "GET /sound/info?sound_id=%B8%E8%C7%FA HTTP/1.0"},
       // Not a share-page address of the web host: as typed too.
@@ -164,6 +166,46 @@ TEST_F(SongLookupTest, TypedDigitsReachTheService) {
   EXPECT_EQ(pressDownload(), kSoundMissingText);
   ASSERT_EQ(service.requestsSoFar().size(), 1u);
   EXPECT_EQ(requestLine(service.requestsSoFar()[0]), "GET /sound/info?sound_id=731 HTTP/1.0");
+}
+
+// --- redirections ------------------------------------------------------------------
+
+std::string redirectionTo(const std::string& location) {
+  return "HTTP/1.0 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n";
+}
+
+TEST_F(SongLookupTest, RedirectionToAnotherSoundGivesThatSoundsAddress) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({redirectionTo("/sound/info?sound_id=100001")});
+  service.script({okAnswer(R"({"id":100001,"source":"http:\/\/x\/100001.mp3","a":"b"})")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp("731685"), std::string("下载地址：http://x/100001.mp3") + kCopiedSentence);
+  EXPECT_EQ(clipboardText(), "http://x/100001.mp3");
+  std::vector<std::string> requests = service.requestsSoFar();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requestLine(requests[0]), "GET /sound/info?sound_id=731685 HTTP/1.0");
+  EXPECT_EQ(requestLine(requests[1]), "GET /sound/info?sound_id=100001 HTTP/1.0");
+}
+
+// A service that redirects the lookup to itself gets six requests, and the
+// user the failure at once; the next lookup is the service's again.
+TEST_F(SongLookupTest, RedirectionLoopEndsInTheFailureAfterSixRequests) {
+  LoopbackServer service(programPaths().servicePort);
+  for (int i = 0; i < 6; ++i) service.script({redirectionTo("/sound/info?sound_id=731685")});
+  service.script({okAnswer(R"({"id":2,"source":"http:\/\/x\/next.mp3","a":"b"})")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("731685"));
+  pressDownloadOnly();
+  EXPECT_EQ(closeMessageBox(2000), kNoAddressMessage);
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+  std::vector<std::string> requests = service.requestsSoFar();
+  ASSERT_EQ(requests.size(), 6u);
+  for (const std::string& request : requests) {
+    EXPECT_EQ(requestLine(request), "GET /sound/info?sound_id=731685 HTTP/1.0");
+  }
+
+  EXPECT_EQ(lookUp("2"), std::string("下载地址：http://x/next.mp3") + kCopiedSentence);
 }
 
 // --- one lookup after another, and the end ----------------------------------------

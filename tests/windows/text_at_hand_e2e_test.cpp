@@ -110,6 +110,28 @@ INSTANTIATE_TEST_SUITE_P(Drop, DropFormatTest,
                                          FormatRow{"AnsiText", DragFormat::AnsiText}),
                          RowName());
 
+TEST_F(TextAtHandTest, LooksUpADroppedListOfThreeInOneGo) {
+  LoopbackServer service(programPaths().servicePort);
+  for (const char* number : {"1", "2", "3"}) service.script({foundAnswer(number)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  const std::string lines =
+      shareAddress("1") + "\r\n" + shareAddress("2") + "\r\n" + shareAddress("3") + "\r\n";
+
+  const DragOutcome drag = dragTextOnto(window_, DragFormat::UnicodeText, lines);
+  EXPECT_EQ(drag.effect, static_cast<DWORD>(DROPEFFECT_COPY));
+  EXPECT_EQ(closeMessageBox(),
+            "下载地址（3/3）：\r\nhttp://x/1.mp3\r\nhttp://x/2.mp3\r\nhttp://x/3.mp3" +
+                std::string(kCopiedSentence));
+  EXPECT_EQ(clipboardText(), "http://x/1.mp3\r\nhttp://x/2.mp3\r\nhttp://x/3.mp3");
+  EXPECT_EQ(boxText(), shareAddress("1") + " " + shareAddress("2") + " " + shareAddress("3"));
+  std::vector<std::string> requests = service.requestsSoFar();
+  ASSERT_EQ(requests.size(), 3u);
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    EXPECT_EQ(requestLine(requests[i]),
+              "GET /sound/info?sound_id=" + std::to_string(i + 1) + " HTTP/1.0");
+  }
+}
+
 TEST_F(TextAtHandTest, RefusesADropWithNoItem) {
   LoopbackServer service(programPaths().servicePort);
   ASSERT_NO_FATAL_FAILURE(startProgram());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,47 @@ INSTANTIATE_TEST_SUITE_P(
                     ChunkCase{"MoreThanAnnounced", 10, {6, 6, 6, 6}},
                     ChunkCase{"LessThanAnnounced", 1000000, {400, 300}}),
     RowName());
+
+// The cap of 16 MB: a body one byte short of it is kept; the append that
+// would make it reach the cap is refused and marks the body too large,
+// leaving it as it was.
+struct CapCase {
+  const char* name;
+  std::vector<std::size_t> chunks;  // every append but the last succeeds
+  std::size_t kept;
+  bool tooLarge;
+};
+
+void PrintTo(const CapCase& row, std::ostream* out) { *out << row.name; }
+
+class FetchBodyCapTest : public testing::TestWithParam<CapCase> {};
+
+constexpr std::size_t k16MB = 16 * 1024 * 1024;
+
+TEST_P(FetchBodyCapTest, KeepsABodyShortOfItAndRefusesTheBytesThatReachIt) {
+  const CapCase& c = GetParam();
+  static const std::string source = patterned(k16MB + 16);
+  FetchBody body;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < c.chunks.size(); ++i) {
+    const bool last = i + 1 == c.chunks.size();
+    ASSERT_EQ(body.append(source.data() + at, c.chunks[i]), !last || !c.tooLarge) << "chunk " << i;
+    at += c.chunks[i];
+  }
+  EXPECT_EQ(body.tooLarge(), c.tooLarge);
+  ASSERT_EQ(body.size(), c.kept);
+  ByteSet kept = body.toByteSet();
+  EXPECT_TRUE(kept.size() == 0 || std::memcmp(kept.data(), source.data(), kept.size()) == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cap, FetchBodyCapTest,
+    testing::Values(CapCase{"JustUnderInOneChunk", {k16MB - 1}, k16MB - 1, false},
+                    CapCase{"JustUnderInTwoChunks", {k16MB - 2, 1}, k16MB - 1, false},
+                    CapCase{"ReachedInOneChunk", {k16MB}, 0, true},
+                    CapCase{"ReachedByTheLastByte", {k16MB - 1, 1}, k16MB - 1, true},
+                    CapCase{"PassedByALargeChunk", {10, k16MB}, 10, true}),
+    [](const testing::TestParamInfo<CapCase>& row) { return row.param.name; });
 
 TEST(FetchBodyEmptyTest, GivesTheAbsentSet) {
   FetchBody body;

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 
+#include "lookup/item_list.h"
 #include "lookup/text_at_hand.h"
 #include "tests/shared/row_name.h"
 
@@ -71,7 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
         AtHandCase{"SeparatorsAlone", " \r\n\xA3\xAC ", false, ""},
         AtHandCase{"Empty", "", false, ""},
         AtHandCase{"AsManyAddressesAsOneLookupTakes", addressLines(50), true, numbersUpTo(50)},
-        AtHandCase{"MoreAddressesThanOneLookupTakes", addressLines(51), true, ""}),
+        AtHandCase{"MoreAddressesThanOneLookupTakes", addressLines(51), true, ""},
+        AtHandCase{"LongerThanAListIsRead", address(1) + std::string(kLongestListText, ' '), false,
+                   ""}),
     RowName());
 
 }  // namespace

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "runtime/http/http_fetch.h"
 #include "runtime/base/text.h"
@@ -41,20 +43,36 @@ inline std::string bytesOf(const ByteSet& set) {
                         : std::string(reinterpret_cast<const char*>(set.data()), set.size());
 }
 
-// `url` with "{server}" replaced by the server's authority, "{port}" by
-// its port alone and "{refused}" by the authority of the refusing port.
-inline std::string withAddresses(std::string url, const LoopbackServer& server,
-                                 const RefusingPort& refusing) {
-  const std::string& authority = server.address();
-  const std::pair<std::string, std::string> replacements[] = {
-      {"{server}", authority},
-      {"{port}", authority.substr(authority.find(':') + 1)},
-      {"{refused}", refusing.address()}};
-  for (const auto& [from, to] : replacements) {
-    for (std::size_t at = url.find(from); at != std::string::npos; at = url.find(from, at)) {
-      url.replace(at, from.size(), to);
+// The lines of `head` followed by those of `rest`.
+inline std::vector<std::string> operator+(std::vector<std::string> head,
+                                          const std::vector<std::string>& rest) {
+  head.insert(head.end(), rest.begin(), rest.end());
+  return head;
+}
+
+inline std::string portOf(const std::string& authority) {
+  return authority.substr(authority.find(':') + 1);
+}
+
+// `text` with every placeholder replaced by its value, in the order given.
+inline std::string withValues(std::string text,
+                              std::initializer_list<std::pair<std::string, std::string>> values) {
+  for (const auto& [from, to] : values) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at)) {
+      text.replace(at, from.size(), to);
       at += to.size();
     }
   }
-  return url;
+  return text;
+}
+
+// `url` with "{server}" replaced by the server's authority, "{port}" by
+// its port alone, "{refused}" by the authority of the refusing port and
+// "{refused port}" by that port alone.
+inline std::string withAddresses(const std::string& url, const LoopbackServer& server,
+                                 const RefusingPort& refusing) {
+  return withValues(url, {{"{server}", server.address()},
+                          {"{port}", portOf(server.address())},
+                          {"{refused}", refusing.address()},
+                          {"{refused port}", portOf(refusing.address())}});
 }

@@ -31,6 +31,12 @@ std::vector<std::string> summary(const std::vector<std::string>& calls) {
   return lines;
 }
 
+// The flags of every request sent over plain HTTP.
+const DWORD kRequestFlags =
+    INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_AUTO_REDIRECT;
+// The info level of the status query, as the recorder writes it.
+const std::string kStatusQuery = std::to_string(HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER);
+
 class FetchCallsTest : public testing::Test {
  protected:
   // The root handle is the session's business (its own test program); here
@@ -39,7 +45,7 @@ class FetchCallsTest : public testing::Test {
   void SetUp() override { recorder().clear(); }
 
   std::string url(const std::string& rest) const { return "http://" + server_.address() + rest; }
-  std::string port() const { return server_.address().substr(server_.address().find(':') + 1); }
+  std::string port() const { return portOf(server_.address()); }
 
   LoopbackServer server_;
 };
@@ -61,14 +67,16 @@ TEST_F(FetchCallsTest, MakesTheCallsOfOneGetInOrder) {
       "InternetSetOptionA(conn, 44, \"\\0\", 1)",
       "HttpOpenRequestA(conn, \"GET\", \"/sound/info?sound_id=123\", \"HTTP/1.0\", null, "
       "{\"*/*\"}, " +
-          hex(INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE) + ", 0) -> req",
+          hex(kRequestFlags) + ", 0) -> req",
       "InternetSetOptionA(req, 2, 10000 ms, 4)",
       "InternetSetOptionA(req, 5, 10000 ms, 4)",
       "InternetSetOptionA(req, 6, 10000 ms, 4)",
       "HttpSendRequestA(req, \"Accept: */*\\r\\n\\r\\n\", 15, null, 0) -> ok",
+      "HttpQueryInfoA(req, " + kStatusQuery + ", 4, null) -> 200",
       "HttpQueryInfoA(req, 5, 32, null) -> \"5\"",
-      "InternetReadFile(req, 6) -> 5",
-      "InternetReadFile(req, 6) -> 0",
+      "InternetQueryDataAvailable(req, " + hex(0) + ", 0) -> 5",
+      "InternetReadFile(req, 5) -> 5",
+      "InternetQueryDataAvailable(req, " + hex(0) + ", 0) -> 0",
       "InternetCloseHandle(req)",
       "InternetCloseHandle(conn)",
   };
@@ -83,7 +91,7 @@ TEST_F(FetchCallsTest, EmptyOrAbsentUrlCallsNothing) {
 
 TEST_F(FetchCallsTest, UrlWithoutPortGoesToPort80) {
   // Connecting fails on purpose, so that nothing needs port 80.
-  recorder().failConnect = true;
+  recorder().failingConnect = 1;
   EXPECT_TRUE(fetch("http://127.0.0.1/x").isAbsent());
   ASSERT_EQ(recorder().calls.size(), 3u);
   EXPECT_EQ(recorder().calls[2].substr(0, recorder().calls[2].find(", \"\"")),
@@ -134,17 +142,11 @@ class FetchFailureTest : public FetchCallsTest, public testing::WithParamInterfa
 TEST_P(FetchFailureTest, GivesTheAbsentSetAndClosesWhatItOpened) {
   const FailureCase& c = GetParam();
   RefusingPort refusing;
-  recorder().failConnect = c.injected == Injected::kConnectFails;
+  recorder().failingConnect = c.injected == Injected::kConnectFails ? 1 : 0;
   recorder().failOpenRequest = c.injected == Injected::kOpenRequestFails;
   EXPECT_TRUE(fetch(withAddresses(c.url, server_, refusing)).isAbsent());
   EXPECT_EQ(summary(recorder().calls), c.calls);
   EXPECT_TRUE(server_.requestsSoFar().empty());
-}
-
-std::vector<std::string> operator+(std::vector<std::string> head,
-                                   const std::vector<std::string>& rest) {
-  head.insert(head.end(), rest.begin(), rest.end());
-  return head;
 }
 
 const std::vector<std::string> kUrlTaken = {"InternetCanonicalizeUrlA -> ok",
@@ -181,20 +183,23 @@ struct ReadCase {
   const char* name;
   std::string head;  // status line and headers, without the blank line
   std::size_t bodySize;
-  DWORD readSize;  // what every read must ask for
+  DWORD readSize;  // what no read may ask for more than
 };
 
 void PrintTo(const ReadCase& row, std::ostream* out) { *out << row.name; }
 
 class ReadSizeTest : public FetchCallsTest, public testing::WithParamInterface<ReadCase> {};
 
-TEST_P(ReadSizeTest, ReadsTheWholeBodyInChunksOfTheAnnouncedSize) {
+// Each read asks for what has come, at most the read size. Wine hands the
+// body over in pieces of 8 KB at most, so here the read size is only ever
+// a bound; its rule has rows of its own among the portable tests.
+TEST_P(ReadSizeTest, ReadsTheWholeBodyAtMostTheReadSizeAtATime) {
   const ReadCase& c = GetParam();
   std::string body = patternedBytes(c.bodySize);
   server_.script({c.head + "\r\n\r\n" + body});
   EXPECT_EQ(bytesOf(fetch(url("/x"))), body);
   ASSERT_FALSE(recorder().readSizes.empty());
-  for (DWORD size : recorder().readSizes) EXPECT_EQ(size, c.readSize);
+  for (DWORD size : recorder().readSizes) EXPECT_LE(size, c.readSize);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -209,24 +214,36 @@ INSTANTIATE_TEST_SUITE_P(
                  "HTTP/1.0 200 OK\r\nContent-Length: " + std::string(40, '0') + "12", 12, 10240}),
     RowName());
 
+// The bytes the reads before the last delivered.
+std::size_t deliveredBeforeTheLastRead() {
+  std::size_t delivered = 0;
+  for (std::size_t i = 0; i + 1 < recorder().readCounts.size(); ++i) {
+    delivered += recorder().readCounts[i];
+  }
+  return delivered;
+}
+
 TEST_F(FetchCallsTest, FailedReadGivesTheBytesReadBefore) {
   std::string body = patternedBytes(30000);
   server_.script({"HTTP/1.0 200 OK\r\n\r\n" + body});
   recorder().failingRead = 3;
-  EXPECT_EQ(bytesOf(fetch(url("/x"))), body.substr(0, 2 * 10240));
-  std::vector<std::string> expected =
-      kRequestOpened +
-      std::vector<std::string>{"HttpSendRequestA -> ok",     "HttpQueryInfoA -> failed",
-                               "InternetReadFile -> 10240",  "InternetReadFile -> 10240",
-                               "InternetReadFile -> failed", "InternetCloseHandle(req)",
-                               "InternetCloseHandle(conn)"};
-  EXPECT_EQ(summary(recorder().calls), expected);
+  std::string result = bytesOf(fetch(url("/x")));
+
+  ASSERT_EQ(recorder().readSizes.size(), 3u);
+  EXPECT_GT(deliveredBeforeTheLastRead(), 0u);
+  EXPECT_EQ(result, body.substr(0, deliveredBeforeTheLastRead()));
+  std::vector<std::string> calls = summary(recorder().calls);
+  ASSERT_GE(calls.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()),
+            (std::vector<std::string>{"InternetReadFile -> failed", "InternetCloseHandle(req)",
+                                      "InternetCloseHandle(conn)"}))
+      << testing::PrintToString(recorder().calls);
 }
 
 TEST_F(FetchCallsTest, ConnectionResetWhileReadingGivesTheBytesReadBefore) {
-  // No length: reads of 10240 bytes. The reset comes once two reads have
-  // delivered their bytes. Whether the platform then reports a failure or
-  // the end of the body is its own affair; the bytes before are kept.
+  // The reset comes once two reads have delivered their bytes. Whether the
+  // platform then reports a failure or the end of the body is its own
+  // affair; the bytes before are kept.
   std::string body = patternedBytes(30000);
   server_.script({"HTTP/1.0 200 OK\r\n\r\n" + body, /*reset=*/true});
   recorder().afterRead = [this](int reads) {
@@ -234,7 +251,8 @@ TEST_F(FetchCallsTest, ConnectionResetWhileReadingGivesTheBytesReadBefore) {
   };
   std::string result = bytesOf(fetch(url("/x")));
 
-  EXPECT_GE(result.size(), 20480u);
+  ASSERT_GE(recorder().readCounts.size(), 2u);
+  EXPECT_GE(result.size(), recorder().readCounts[0] + recorder().readCounts[1]);
   EXPECT_EQ(result, body.substr(0, result.size()));
   std::vector<std::string> calls = summary(recorder().calls);
   ASSERT_GE(calls.size(), 2u);
@@ -244,3 +262,113 @@ TEST_F(FetchCallsTest, ConnectionResetWhileReadingGivesTheBytesReadBefore) {
 }
 
 }  // namespace
+
+// --- redirections -------------------------------------------------------------
+
+TEST_F(FetchCallsTest, FollowsARedirectionOnItsConnection) {
+  server_.script({"HTTP/1.0 302 Found\r\nLocation: /b\r\n\r\n"});
+  server_.script({httpAnswer("200 OK", "to")});
+  EXPECT_EQ(bytesOf(fetch(url("/a"))), "to");
+  std::vector<std::string> expected =
+      kRequestOpened +
+      std::vector<std::string>{"HttpSendRequestA -> ok",   "HttpQueryInfoA -> 302",
+                               "HttpQueryInfoA -> \"/b\"", "InternetCanonicalizeUrlA -> ok",
+                               "InternetCrackUrlA -> ok",  "InternetCloseHandle(req)",
+                               "HttpOpenRequestA -> req",  "InternetSetOptionA",
+                               "InternetSetOptionA",       "InternetSetOptionA",
+                               "HttpSendRequestA -> ok",   "HttpQueryInfoA -> 200",
+                               "HttpQueryInfoA -> \"2\"",  "InternetQueryDataAvailable -> 2",
+                               "InternetReadFile -> 2",    "InternetQueryDataAvailable -> 0",
+                               "InternetCloseHandle(req)", "InternetCloseHandle(conn)"};
+  EXPECT_EQ(summary(recorder().calls), expected);
+}
+
+// Where the second request of a fetch goes: the redirection's request
+// closed first, a new connection for another host or port (the old one
+// closed), and the secure flag for https.
+struct HopCase {
+  const char* name;
+  std::string location;  // with the placeholders of withAddresses()
+  int failingConnect;    // as in the recorder
+  // The closing, connecting and request-opening calls from the first
+  // closing on, with the placeholders of withAddresses().
+  std::vector<std::string> calls;
+};
+
+void PrintTo(const HopCase& row, std::ostream* out) { *out << row.name; }
+
+class RedirectionHopTest : public FetchCallsTest, public testing::WithParamInterface<HopCase> {};
+
+TEST_P(RedirectionHopTest, TakesTheConnectionAndFlagsOfItsPlace) {
+  const HopCase& c = GetParam();
+  RefusingPort refusing;
+  server_.script({"HTTP/1.0 302 Found\r\nLocation: " +
+                  withAddresses(c.location, server_, refusing) + "\r\n\r\n"});
+  recorder().failingConnect = c.failingConnect;
+  fetch(url("/a"));
+
+  std::vector<std::string> calls;
+  for (const std::string& call : recorder().calls) {
+    if (call.rfind("InternetCloseHandle", 0) == 0 ||
+        (!calls.empty() &&
+         (call.rfind("InternetConnectA", 0) == 0 || call.rfind("HttpOpenRequestA", 0) == 0))) {
+      calls.push_back(call);
+    }
+  }
+  std::vector<std::string> expected;
+  for (const std::string& line : c.calls)
+    expected.push_back(withAddresses(line, server_, refusing));
+  EXPECT_EQ(calls, expected);
+}
+
+std::string connectCall(const std::string& host, const std::string& port,
+                        const std::string& result) {
+  return "InternetConnectA(root, \"" + host + "\", " + port + ", \"\", \"\", 3, " + hex(0) +
+         ", 0) -> " + result;
+}
+
+std::string openCall(DWORD flags) {
+  return "HttpOpenRequestA(conn, \"GET\", \"/b\", \"HTTP/1.0\", null, {\"*/*\"}, " + hex(flags) +
+         ", 0) -> req";
+}
+
+const std::string kRequestClosed = "InternetCloseHandle(req)";
+const std::string kConnectionClosed = "InternetCloseHandle(conn)";
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, RedirectionHopTest,
+    testing::Values(
+        HopCase{"SameServer",
+                "/b",
+                0,
+                {kRequestClosed, openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        HopCase{"SameServerByItsAddress",
+                "http://{server}/b",
+                0,
+                {kRequestClosed, openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        // The refusing port takes no request; the rows are about what is
+        // asked for.
+        HopCase{
+            "OtherPort",
+            "http://{refused}/b",
+            0,
+            {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "{refused port}", "conn"),
+             openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        HopCase{"OtherHost",
+                "http://localhost:{port}/b",
+                0,
+                {kRequestClosed, kConnectionClosed, connectCall("localhost", "{port}", "conn"),
+                 openCall(kRequestFlags), kRequestClosed, kConnectionClosed}},
+        HopCase{
+            "SecureOnTheNamedPort",
+            "https://{refused}/b",
+            0,
+            {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "{refused port}", "conn"),
+             openCall(kRequestFlags | INTERNET_FLAG_SECURE), kRequestClosed, kConnectionClosed}},
+        // Connecting to port 443 fails on purpose, so that nothing there is
+        // asked anything.
+        HopCase{"SecureOnPort443",
+                "https://127.0.0.1/b",
+                2,
+                {kRequestClosed, kConnectionClosed, connectCall("127.0.0.1", "443", "failed")}}),
+    RowName());

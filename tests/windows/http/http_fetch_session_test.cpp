@@ -13,14 +13,6 @@
 
 namespace {
 
-std::vector<std::string> callsNamed(const std::string& name) {
-  std::vector<std::string> found;
-  for (const std::string& call : recorder().calls) {
-    if (call.rfind(name + "(", 0) == 0) found.push_back(call);
-  }
-  return found;
-}
-
 TEST(FetchSessionTest, OpensTheRootHandleOnceAndAgainAfterAFailedOpening) {
   LoopbackServer server;
   server.script({httpAnswer("200 OK", "first")});
@@ -32,29 +24,29 @@ TEST(FetchSessionTest, OpensTheRootHandleOnceAndAgainAfterAFailedOpening) {
   // A URL that does not crack opens nothing.
   recorder().clear();
   EXPECT_TRUE(fetch("http://" + server.address() + "/" + std::string(2047, 'a')).isAbsent());
-  EXPECT_TRUE(callsNamed("InternetOpenA").empty());
+  EXPECT_TRUE(recorder().callsTo("InternetOpenA").empty());
 
   // The opening fails: nothing more happens.
   recorder().clear();
   recorder().failingOpens = 1;
   EXPECT_TRUE(fetch(address).isAbsent());
-  EXPECT_EQ(callsNamed("InternetOpenA"), std::vector<std::string>{open + "failed"});
-  EXPECT_TRUE(callsNamed("InternetConnectA").empty());
+  EXPECT_EQ(recorder().callsTo("InternetOpenA"), std::vector<std::string>{open + "failed"});
+  EXPECT_TRUE(recorder().callsTo("InternetConnectA").empty());
 
   // The next fetch opens it again, and uses it.
   recorder().clear();
   EXPECT_EQ(bytesOf(fetch(address)), "first");
-  EXPECT_EQ(callsNamed("InternetOpenA"), std::vector<std::string>{open + "root"});
-  ASSERT_EQ(callsNamed("InternetConnectA").size(), 1u);
-  EXPECT_EQ(callsNamed("InternetConnectA")[0].rfind("InternetConnectA(root, ", 0), 0u);
+  EXPECT_EQ(recorder().callsTo("InternetOpenA"), std::vector<std::string>{open + "root"});
+  ASSERT_EQ(recorder().callsTo("InternetConnectA").size(), 1u);
+  EXPECT_EQ(recorder().callsTo("InternetConnectA")[0].rfind("InternetConnectA(root, ", 0), 0u);
 
   // The one after keeps it: no opening, and no closing either.
   recorder().clear();
   EXPECT_EQ(bytesOf(fetch(address)), "second");
-  EXPECT_TRUE(callsNamed("InternetOpenA").empty());
-  ASSERT_EQ(callsNamed("InternetConnectA").size(), 1u);
-  EXPECT_EQ(callsNamed("InternetConnectA")[0].rfind("InternetConnectA(root, ", 0), 0u);
-  EXPECT_EQ(callsNamed("InternetCloseHandle"),
+  EXPECT_TRUE(recorder().callsTo("InternetOpenA").empty());
+  ASSERT_EQ(recorder().callsTo("InternetConnectA").size(), 1u);
+  EXPECT_EQ(recorder().callsTo("InternetConnectA")[0].rfind("InternetConnectA(root, ", 0), 0u);
+  EXPECT_EQ(recorder().callsTo("InternetCloseHandle"),
             (std::vector<std::string>{"InternetCloseHandle(req)", "InternetCloseHandle(conn)"}));
 
   EXPECT_EQ(server.requestsSoFar().size(), 2u);

@@ -55,26 +55,30 @@ void PrintTo(const RequestCase& row, std::ostream* out) { *out << row.name; }
 
 class RequestTest : public testing::TestWithParam<RequestCase> {};
 
-TEST_P(RequestTest, IsOneBareGetOfTheObject) {
-  const RequestCase& c = GetParam();
-  LoopbackServer server;
-  fetch("http://" + server.address() + c.rest);
-  std::vector<std::string> requests = server.requestsSoFar();
-  ASSERT_EQ(requests.size(), 1u);
-  const std::string& request = requests[0];
-
+// Checks that `request` is a bare HTTP/1.0 GET of `object` with the agent's
+// name and "Accept: */*", no referrer and no body.
+void expectBareGet(const std::string& request, const std::string& object) {
   // Nothing after the blank line that ends the headers: no body.
   std::size_t headEnd = request.find("\r\n\r\n");
   ASSERT_NE(headEnd, std::string::npos) << request;
   EXPECT_EQ(headEnd + 4, request.size()) << request;
   std::string head = request.substr(0, headEnd);
 
-  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET " + c.object + " HTTP/1.0");
+  EXPECT_EQ(head.substr(0, head.find("\r\n")), "GET " + object + " HTTP/1.0");
   std::vector<std::string> lines = headerLines(head);
   EXPECT_EQ(countOf(lines, std::string("User-Agent: ") + kAgent), 1) << head;
   EXPECT_EQ(countOf(lines, "Accept: */*"), 1) << head;
   EXPECT_FALSE(hasHeader(lines, "Referer")) << head;
   EXPECT_FALSE(hasHeader(lines, "Content-Length")) << head;
+}
+
+TEST_P(RequestTest, IsOneBareGetOfTheObject) {
+  const RequestCase& c = GetParam();
+  LoopbackServer server;
+  fetch("http://" + server.address() + c.rest);
+  std::vector<std::string> requests = server.requestsSoFar();
+  ASSERT_EQ(requests.size(), 1u);
+  expectBareGet(requests[0], c.object);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -158,6 +162,212 @@ TEST(SilentServiceTest, GivesTheAbsentSet) {
   server.script({"", true});
   EXPECT_TRUE(fetch("http://" + server.address() + "/x").isAbsent());
   server.releaseReset();
+}
+
+// A service that trickles the body without end: the fetch gives up once the
+// whole answer has taken 20 s, from its first request on, however long
+// the redirections before took.
+struct TrickleCase {
+  const char* name;
+  std::vector<ScriptedAnswer> answers;
+};
+
+void PrintTo(const TrickleCase& row, std::ostream* out) { *out << row.name; }
+
+class TricklingBodyTest : public testing::TestWithParam<TrickleCase> {};
+
+TEST_P(TricklingBodyTest, GivesTheAbsentSetOnceTheAnswerHasTaken20Seconds) {
+  LoopbackServer server;
+  for (const ScriptedAnswer& answer : GetParam().answers) server.script(answer);
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_TRUE(fetch("http://" + server.address() + "/x").isAbsent());
+  const ULONGLONG elapsed = GetTickCount64() - start;
+  EXPECT_GE(elapsed, 20000u);
+  EXPECT_LT(elapsed, 25000u);
+  server.releaseReset();
+}
+
+ScriptedAnswer trickledBody() { return {"HTTP/1.0 200 OK\r\n\r\n", false, false, true}; }
+
+INSTANTIATE_TEST_SUITE_P(Fetch, TricklingBodyTest,
+                         testing::Values(TrickleCase{"Trickled", {trickledBody()}},
+                                         // Each wait on this redirection is shorter than its bound,
+                                         // but it counts against the whole answer's.
+                                         TrickleCase{"TrickledAfterASlowRedirection",
+                                                     {{"HTTP/1.0 302 Found\r\nLocation: /y\r\n\r\n",
+                                                       false, false, false, 8000},
+                                                      trickledBody()}}),
+                         RowName());
+
+// --- redirections -------------------------------------------------------------
+
+std::string redirection(const std::string& status, const std::string& location) {
+  return "HTTP/1.0 " + status + "\r\nLocation: " + location +
+         "\r\nContent-Type: text/html\r\nContent-Length: 5\r\n\r\nmoved";
+}
+
+// `count` redirections, each to the next of "/1" to "/<count>".
+std::vector<std::string> chainOf(int count) {
+  std::vector<std::string> answers;
+  for (int i = 1; i <= count; ++i)
+    answers.push_back(redirection("302 Found", "/" + std::to_string(i)));
+  return answers;
+}
+
+struct RedirectCase {
+  const char* name;
+  // What the server and another one on the loopback host answer, in
+  // order, with "{server}" and "{other}" for their authorities.
+  std::vector<std::string> answers;
+  std::vector<std::string> otherAnswers;
+  std::optional<std::string> body;  // empty: the absent set
+  // The object of each request the server and the other one receive.
+  std::vector<std::string> objects;
+  std::vector<std::string> otherObjects;
+};
+
+void PrintTo(const RedirectCase& row, std::ostream* out) { *out << row.name; }
+
+class RedirectTest : public testing::TestWithParam<RedirectCase> {};
+
+// Every request, the first and each redirection's, is the same bare GET,
+// and no redirection makes the fetch wait.
+TEST_P(RedirectTest, FollowsAtMostFiveRedirectionsWithTheSameGet) {
+  const RedirectCase& c = GetParam();
+  LoopbackServer server;
+  LoopbackServer other;
+  auto addressed = [&](const std::string& answer) {
+    return withValues(answer, {{"{server}", server.address()}, {"{other}", other.address()}});
+  };
+  for (const std::string& answer : c.answers) server.script({addressed(answer)});
+  for (const std::string& answer : c.otherAnswers) other.script({addressed(answer)});
+
+  const ULONGLONG start = GetTickCount64();
+  ByteSet result = fetch("http://" + server.address() + "/dir/a");
+  EXPECT_LT(GetTickCount64() - start, 2000u);
+  if (c.body) {
+    EXPECT_EQ(bytesOf(result), *c.body);
+  } else {
+    EXPECT_TRUE(result.isAbsent()) << bytesOf(result);
+  }
+
+  for (auto [received, objects] : {std::pair{server.requestsSoFar(), c.objects},
+                                   std::pair{other.requestsSoFar(), c.otherObjects}}) {
+    ASSERT_EQ(received.size(), objects.size());
+    for (std::size_t i = 0; i < received.size(); ++i) expectBareGet(received[i], objects[i]);
+  }
+}
+
+RedirectCase followedStatus(const char* name, const std::string& status) {
+  return {name, {redirection(status, "/b"), httpAnswer("200 OK", "to")}, {}, "to", {"/dir/a", "/b"},
+          {}};
+}
+
+const std::vector<std::string> kLoop(10, redirection("302 Found", "/dir/a"));
+
+INSTANTIATE_TEST_SUITE_P(
+    Fetch, RedirectTest,
+    testing::Values(
+        followedStatus("MovedPermanently301", "301 Moved Permanently"),
+        followedStatus("Found302", "302 Found"), followedStatus("SeeOther303", "303 See Other"),
+        followedStatus("TemporaryRedirect307", "307 Temporary Redirect"),
+        followedStatus("PermanentRedirect308", "308 Permanent Redirect"),
+        // Any other status is an answer, its Location or not.
+        RedirectCase{"MultipleChoices300NotFollowed",
+                     {redirection("300 Multiple Choices", "/b")},
+                     {},
+                     "moved",
+                     {"/dir/a"},
+                     {}},
+        RedirectCase{
+            "AbsoluteLocation",
+            {redirection("302 Found", "http://{server}/b?x=1"), httpAnswer("200 OK", "to")},
+            {},
+            "to",
+            {"/dir/a", "/b?x=1"},
+            {}},
+        RedirectCase{"HostRelativeLocation",
+                     {redirection("302 Found", "/b?x=1"), httpAnswer("200 OK", "to")},
+                     {},
+                     "to",
+                     {"/dir/a", "/b?x=1"},
+                     {}},
+        RedirectCase{"RelativeLocation",
+                     {redirection("302 Found", "b?x=1#f"), httpAnswer("200 OK", "to")},
+                     {},
+                     "to",
+                     {"/dir/a", "/dir/b?x=1"},
+                     {}},
+        RedirectCase{"OtherPort",
+                     {redirection("302 Found", "http://{other}/b")},
+                     {httpAnswer("200 OK", "there")},
+                     "there",
+                     {"/dir/a"},
+                     {"/b"}},
+        RedirectCase{"BackFromTheOtherPort",
+                     {redirection("302 Found", "http://{other}/b"), httpAnswer("200 OK", "back")},
+                     {redirection("302 Found", "http://{server}/c")},
+                     "back",
+                     {"/dir/a", "/c"},
+                     {"/b"}},
+        RedirectCase{"ChainOfFive",
+                     chainOf(5) + std::vector<std::string>{httpAnswer("200 OK", "end")},
+                     {},
+                     "end",
+                     {"/dir/a", "/1", "/2", "/3", "/4", "/5"},
+                     {}},
+        RedirectCase{"ChainOfSix",
+                     chainOf(6) + std::vector<std::string>{httpAnswer("200 OK", "end")},
+                     {},
+                     std::nullopt,
+                     {"/dir/a", "/1", "/2", "/3", "/4", "/5"},
+                     {}},
+        RedirectCase{
+            "LoopToItself", kLoop, {}, std::nullopt, std::vector<std::string>(6, "/dir/a"), {}},
+        RedirectCase{"OtherScheme",
+                     {redirection("302 Found", "ftp://{server}/b")},
+                     {},
+                     std::nullopt,
+                     {"/dir/a"},
+                     {}},
+        RedirectCase{"NoLocation",
+                     {"HTTP/1.0 302 Found\r\nContent-Length: 5\r\n\r\nmoved"},
+                     {},
+                     std::nullopt,
+                     {"/dir/a"},
+                     {}},
+        RedirectCase{
+            "EmptyLocation", {redirection("302 Found", "")}, {}, std::nullopt, {"/dir/a"}, {}}),
+    RowName());
+
+// The body of a redirection is never read: a service that announces one and
+// never sends it holds up neither the next request nor the answer.
+TEST(RedirectionBodyTest, IsNotWaitedFor) {
+  LoopbackServer server;
+  LoopbackServer other;
+  server.script({"HTTP/1.0 302 Found\r\nLocation: http://" + other.address() +
+                     "/b\r\nContent-Length: 1000\r\n\r\n",
+                 /*reset=*/true});
+  other.script({httpAnswer("200 OK", "there")});
+  struct Delivery {
+    LoopbackServer& server;
+    std::string body;
+    ULONGLONG at = 0;
+  } delivery{server, "", 0};
+
+  const std::string url = "http://" + server.address() + "/a";
+  const ULONGLONG start = GetTickCount64();
+  fetchUrlBytesThen(
+      Text::copyOf(url.data(), url.size()),
+      [](ByteSet body, void* context) {
+        auto& delivered = *static_cast<Delivery*>(context);
+        delivered.at = GetTickCount64();
+        delivered.body = bytesOf(body);
+        delivered.server.releaseReset();  // the connection may end now
+      },
+      &delivery);
+  EXPECT_EQ(delivery.body, "there");
+  EXPECT_LT(delivery.at - start, 2000u);
 }
 
 // --- fetches that send nothing ---------------------------------------------

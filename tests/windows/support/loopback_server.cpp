@@ -177,6 +177,11 @@ void LoopbackServer::serve(SOCKET client) {
     }
   }
   changed_.notify_all();
+  if (answer.pauseMilliseconds > 0) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait_for(lock, std::chrono::milliseconds(answer.pauseMilliseconds),
+                      [&] { return stopping_; });
+  }
   sendAll(client, answer.bytes);
   if (answer.endless) {
     const std::string filler(65536, 'x');

@@ -35,6 +35,8 @@ struct ScriptedAnswer {
   // After the bytes, one more byte every half second, so that no wait on
   // the connection ever times out, until releaseReset() or the server stops.
   bool trickle = false;
+  // Before the bytes, a wait of this long (or until the server stops).
+  int pauseMilliseconds = 0;
 };
 
 class LoopbackServer {

@@ -1,10 +1,12 @@
 // The fetch on a thread of its own, in this process against a loopback
 // service that holds its answer back: one fetch at a time, and only the
-// running fetch's own deadline gives it up.
+// running fetch's own deadline gives it up; a run of fetches tells each in
+// turn and stops at one that fails.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 #include "runtime/window/background_fetch.h"
 #include "tests/windows/support/loopback_server.h"
@@ -20,20 +22,31 @@ void onFetched(ByteSet body) {
 }
 
 // Runs this thread's messages, where the fetch's result comes back, for
-// `milliseconds`, or until a body has been handled when `untilHandled`.
-void runMessages(DWORD milliseconds, bool untilHandled) {
-  const int before = bodiesHandled;
+// `milliseconds`, or until `done`.
+template <class Condition>
+void runMessagesUntil(DWORD milliseconds, Condition done) {
   const ULONGLONG start = GetTickCount64();
-  while (GetTickCount64() - start < milliseconds && !(untilHandled && bodiesHandled > before)) {
+  while (GetTickCount64() - start < milliseconds && !done()) {
     MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) DispatchMessageA(&message);
   }
 }
 
-Text urlOf(const LoopbackServer& service, const char* soundId) {
-  const std::string url = "http://" + service.address() + "/sound/info?sound_id=" + soundId;
+// The same for `milliseconds`, or until a body has been handled when
+// `untilHandled`.
+void runMessages(DWORD milliseconds, bool untilHandled) {
+  const int before = bodiesHandled;
+  runMessagesUntil(milliseconds, [&] { return untilHandled && bodiesHandled > before; });
+}
+
+Text urlOf(const std::string& address, const char* soundId) {
+  const std::string url = "http://" + address + "/sound/info?sound_id=" + soundId;
   return Text::copyOf(url.data(), url.size());
+}
+
+Text urlOf(const LoopbackServer& service, const char* soundId) {
+  return urlOf(service.address(), soundId);
 }
 
 class BackgroundFetchTest : public testing::Test {
@@ -77,6 +90,54 @@ TEST_F(BackgroundFetchTest, AnEarlierDeadlineGivesTheRunningFetchNothingUp) {
   runMessages(500, false);
   EXPECT_EQ(bodiesHandled, handledBefore_) << "given up before the service answered";
   EXPECT_TRUE(backgroundFetchRunning());
+}
+
+// --- a run of fetches -------------------------------------------------------------
+
+// What a run told this thread, in order.
+std::vector<std::string> runEvents;
+
+const FetchRunHandlers kRecordingHandlers = {
+    [](void*, std::int32_t index) { runEvents.push_back("start " + std::to_string(index)); },
+    [](void*, std::int32_t index, ByteSet body) {
+      runEvents.push_back(
+          "body " + std::to_string(index) + " " +
+          (body.isAbsent() ? std::string("absent")
+                           : std::string(reinterpret_cast<const char*>(body.data()), body.size())));
+    },
+    [](void*, std::int32_t fetched) { runEvents.push_back("end " + std::to_string(fetched)); },
+    nullptr};
+
+std::string answer(const std::string& body) { return "HTTP/1.0 200 OK\r\n\r\n" + body; }
+
+TEST(BackgroundRunTest, TellsEachFetchInTurnAndStopsAtAFailedOne) {
+  const struct {
+    const char* name;
+    bool secondRefused;
+    std::vector<std::string> events;
+    std::size_t requests;
+  } cases[] = {
+      {"AllAnswered",
+       false,
+       {"start 0", "body 0 a", "start 1", "body 1 b", "start 2", "body 2 c", "end 3"},
+       3},
+      {"SecondRefused", true, {"start 0", "body 0 a", "start 1", "body 1 absent", "end 2"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer service;
+    RefusingPort refusing;
+    for (const char* body : {"a", "b", "c"}) service.script({answer(body)});
+    Text urls[] = {urlOf(service, "1"),
+                   c.secondRefused ? urlOf(refusing.address(), "2") : urlOf(service, "2"),
+                   urlOf(service, "3")};
+    runEvents.clear();
+    ASSERT_TRUE(startBackgroundRun(urls, 3, kRecordingHandlers));
+    EXPECT_TRUE(urls[0].isAbsent()) << "the URLs are taken over";
+    runMessagesUntil(20000, [] { return !backgroundFetchRunning(); });
+    EXPECT_EQ(runEvents, c.events);
+    EXPECT_EQ(service.requestsSoFar().size(), c.requests);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The drop target in this process, under real drags from this thread: the
-// text each format brings, the cursor and the effect, and the references
-// OLE and the drag hold once the window is gone.
+// text each format brings, on one line, the cursor and the effect, and the
+// references OLE and the drag hold once the window is gone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -71,12 +71,12 @@ struct FormatCase {
   std::string received;
 };
 
-TEST_F(DropTargetTest, HandsOverEachFormatInTheAnsiCodePageWithLineBreaksAsBlanks) {
+TEST_F(DropTargetTest, HandsOverEachFormatInTheAnsiCodePageOnOneLine) {
   const FormatCase cases[] = {
       {DragFormat::WideLink, "http://x/sound/1", "http://x/sound/1"},
       {DragFormat::Link, "http://x/sound/2", "http://x/sound/2"},
-      // 歌曲 in GBK, and each of CR and LF a blank.
-      {DragFormat::UnicodeText, "\xB8\xE8\xC7\xFA\r\n3\n", "\xB8\xE8\xC7\xFA  3 "},
+      // 歌曲 in GBK, each line break one blank, none at the end.
+      {DragFormat::UnicodeText, "\xB8\xE8\xC7\xFA\r\n3\n", "\xB8\xE8\xC7\xFA 3"},
       {DragFormat::AnsiText, "4\r5", "4 5"},
   };
   for (const FormatCase& c : cases) {

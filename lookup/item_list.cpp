@@ -1,5 +1,5 @@
-// See item_list_interim.h.
-#include "lookup/item_list_interim.h"
+// See item_list.h.
+#include "lookup/item_list.h"
 
 #include <cstring>
 
@@ -8,10 +8,14 @@
 
 namespace {
 
+// The separators of two bytes, in GBK: ，；、 and the ideographic space.
 constexpr const char* kWideSeparators[] = {"\xA3\xAC", "\xA3\xBB", "\xA1\xA2", "\xA1\xA1"};
 
 bool isSeparator(const char* character, std::int32_t length) {
-  if (length == 1) return std::strchr(" \t\r\n,;", *character) != nullptr && *character != '\0';
+  if (length == 1) {
+    const char c = *character;
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == ';';
+  }
   for (const char* separator : kWideSeparators) {
     if (std::memcmp(character, separator, 2) == 0) return true;
   }
@@ -28,14 +32,19 @@ bool isDigitRun(std::string_view piece) {
 }  // namespace
 
 ItemList::ItemList(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
-  if (!read(typed, webHost, kinds)) count_ = 0;
+  if (!read(typed, webHost, kinds)) {
+    itemsRead_ = 0;
+    count_ = 0;
+  }
 }
 
+// False as soon as a piece between separators is no item.
 bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(typed.data());
   const std::int32_t length = static_cast<std::int32_t>(typed.size());
   std::int32_t pieceStart = 0;
-  for (std::int32_t at = 0; at < length;) {
+  std::int32_t at = 0;
+  while (at < length) {
     const std::int32_t step = characterLength(bytes, length, at);
     if (isSeparator(typed.data() + at, step)) {
       if (!take(typed.substr(pieceStart, at - pieceStart), webHost, kinds)) return false;
@@ -50,12 +59,17 @@ bool ItemList::take(std::string_view piece, std::string_view webHost, ItemKinds 
   if (piece.empty()) return true;
   const bool bare = isDigitRun(piece);
   if (bare && kinds == ItemKinds::AddressesOnly) return false;
-  const std::string_view number = bare ? piece : shareAddressSoundId(piece, webHost);
+  std::string_view number = bare ? piece : shareAddressSoundId(piece, webHost);
   if (number.empty()) return false;
-  if (count_ > kMostItems) return true;
+  ++itemsRead_;
+  keep(number);
+  return true;
+}
+
+void ItemList::keep(std::string_view number) {
+  if (count_ > kMostItems) return;  // too long already, whatever comes
   for (std::int32_t i = 0; i < count_; ++i) {
-    if (numbers_[i] == number) return true;
+    if (numbers_[i] == number) return;
   }
   numbers_[count_++] = number;
-  return true;
 }

@@ -1,0 +1,36 @@
+// What each item of a list came to, as its answers come in: the batch's
+// rules for order, repeats and items never fetched, free of any window.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "lookup/answer_outcome.h"
+#include "lookup/item_list.h"
+#include "runtime/base/text.h"
+
+class BatchResults {
+ public:
+  // The items of a list that is not too long, in order. Each counts as
+  // failed until its answer is settled, so an item whose fetch never ran
+  // (the service was found dead before it) stays a failure.
+  explicit BatchResults(const ItemList& items);
+
+  // Settles the answer of item `index` as a single lookup does
+  // (settleAnswer), and keeps its address; an absent body, a failed fetch,
+  // is a failure. Never ends the program.
+  void settle(std::int32_t index, ByteSet body);
+
+  std::int32_t total() const { return items_.count(); }
+  std::int32_t found() const;
+
+  std::string_view number(std::int32_t index) const { return items_.number(index); }
+  AnswerOutcome outcome(std::int32_t index) const { return outcomes_[index]; }
+  // The item's address; the absent text unless its outcome is Address.
+  const Text& address(std::int32_t index) const { return addresses_[index]; }
+
+ private:
+  ItemList items_;
+  AnswerOutcome outcomes_[kMostItems];
+  Text addresses_[kMostItems];
+};

@@ -1,0 +1,133 @@
+// See batch_texts.h. Each text is written twice over the same code: once
+// to count its bytes, once into a text of exactly that size.
+#include "lookup/batch_texts.h"
+
+#include <cstring>
+#include <limits>
+#include <string_view>
+
+#include "lookup/extract_between.h"
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+constexpr std::string_view kNumberSeparator = "：";
+
+class ByteCount {
+ public:
+  void put(std::string_view part) { total_ += static_cast<std::int64_t>(part.size()); }
+  std::int64_t total() const { return total_; }
+
+ private:
+  std::int64_t total_ = 0;  // many long addresses can count past 32 bits
+};
+
+class ByteWriter {
+ public:
+  explicit ByteWriter(char* out) : out_(out) {}
+  void put(std::string_view part) {
+    std::memcpy(out_, part.data(), part.size());
+    out_ += part.size();
+  }
+
+ private:
+  char* out_;
+};
+
+// The text that `write` puts into its writer, counted first.
+template <class Write>
+Text textWrittenBy(Write write) {
+  ByteCount count;
+  write(count);
+  if (count.total() > std::numeric_limits<std::int32_t>::max() - 1) return Text();
+  Text text = Text::tryWithLength(static_cast<std::int32_t>(count.total()));
+  if (text.isAbsent()) return text;
+  ByteWriter writer(text.writableBytes());
+  write(writer);
+  return text;
+}
+
+// A count in decimal digits, without allocating.
+class Decimal {
+ public:
+  explicit Decimal(std::int32_t value) {
+    do {
+      digits_[--start_] = static_cast<char>('0' + value % 10);
+      value /= 10;
+    } while (value > 0);
+  }
+  std::string_view view() const {
+    return std::string_view(digits_ + start_, sizeof digits_ - static_cast<std::size_t>(start_));
+  }
+
+ private:
+  char digits_[10];
+  std::int32_t start_ = sizeof digits_;
+};
+
+template <class Out>
+void putItemLine(const BatchResults& results, std::int32_t index, Out& out) {
+  switch (results.outcome(index)) {
+    case AnswerOutcome::Address:
+      out.put(results.address(index).view());
+      return;
+    case AnswerOutcome::SoundMissing:
+      out.put(results.number(index));
+      out.put(kNumberSeparator);
+      out.put(kSoundMissingText);
+      return;
+    case AnswerOutcome::NoAddress:
+      out.put(results.number(index));
+      out.put(kNumberSeparator);
+      out.put(kExtractFailedText);
+      return;
+  }
+}
+
+}  // namespace
+
+Text batchMessage(const BatchResults& results, const Text& sentence) {
+  return textWrittenBy([&](auto& out) {
+    const std::int32_t shown =
+        results.total() < kMostLinesShown ? results.total() : kMostLinesShown;
+    out.put("下载地址（");
+    out.put(Decimal(results.found()).view());
+    out.put("/");
+    out.put(Decimal(results.total()).view());
+    out.put("）：");
+    for (std::int32_t i = 0; i < shown; ++i) {
+      out.put(kLineBreak);
+      putItemLine(results, i, out);
+    }
+    if (results.total() > shown) {
+      out.put(kLineBreak);
+      out.put("……另有 ");
+      out.put(Decimal(results.total() - shown).view());
+      out.put(" 首");
+    }
+    if (results.found() > 0) out.put(sentence.view());
+  });
+}
+
+Text batchClipboardText(const BatchResults& results) {
+  return textWrittenBy([&](auto& out) {
+    bool first = true;
+    for (std::int32_t i = 0; i < results.total(); ++i) {
+      if (results.outcome(i) != AnswerOutcome::Address) continue;
+      if (!first) out.put(kLineBreak);
+      out.put(results.address(i).view());
+      first = false;
+    }
+  });
+}
+
+Text progressTitle(const Text& title, std::int32_t current, std::int32_t total) {
+  return textWrittenBy([&](auto& out) {
+    out.put(title.view());
+    out.put("（");
+    out.put(Decimal(current).view());
+    out.put("/");
+    out.put(Decimal(total).view());
+    out.put("）");
+  });
+}

@@ -1,0 +1,29 @@
+// What the user is shown and given of a lookup of many items: the one
+// message, the clipboard's text and the window title's progress. Each is
+// made in one block obtained once, and is the absent text when that memory
+// cannot be had: none of them ends the program.
+#pragma once
+
+#include <cstdint>
+
+#include "lookup/batch_results.h"
+#include "runtime/base/text.h"
+
+inline constexpr char kTooManyItemsText[] = "一次最多查询 50 首歌曲，请分批查询。";
+
+// No more item lines than this in the message; the clipboard has them all.
+inline constexpr std::int32_t kMostLinesShown = 20;
+
+// "下载地址（found/total）：", then one line for each item in order: its
+// address, "<number>：歌曲不存在" or "<number>：获取失败". Past
+// kMostLinesShown of them, one line "……另有 K 首" stands for the K others.
+// Then `sentence` (kCopiedSentence or kCopyFailedSentence, each beginning a
+// line of its own), but only when an address was found.
+Text batchMessage(const BatchResults& results, const Text& sentence);
+
+// Every address found, in order, joined by CRLF, with none at the end; the
+// absent text when none was found.
+Text batchClipboardText(const BatchResults& results);
+
+// `title` followed by "（current/total）".
+Text progressTitle(const Text& title, std::int32_t current, std::int32_t total);

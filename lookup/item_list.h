@@ -1,0 +1,53 @@
+// The typed text read as a list of items, so that many sounds are looked up
+// in one go: sound numbers and share-page addresses, separated by blanks,
+// line breaks, commas and semicolons.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+// No more distinct items than this are looked up in one go.
+inline constexpr std::int32_t kMostItems = 50;
+
+// No longer text is read as a list: room for kMostItems share-page
+// addresses with whatever follows their numbers.
+inline constexpr std::int32_t kLongestListText = 64 * 1024;
+
+// What a text may hold to be a list: a bare number could be anything
+// where the text was not typed for the program.
+enum class ItemKinds { NumbersAndAddresses, AddressesOnly };
+
+class ItemList {
+ public:
+  // Reads `typed` as items separated by blanks, tabs, line breaks, ASCII
+  // commas and semicolons, and the GBK full-width comma and semicolon, the
+  // ideographic comma and the ideographic space, stepping one character at
+  // a time (character_step.h). An item is a run of ASCII digits, or a
+  // share-page address on `webHost` (share_address.h), whose number it
+  // stands for; with AddressesOnly, only the latter. A text holding
+  // anything else holds no item at all. The numbers point into `typed`:
+  // nothing is allocated.
+  ItemList(std::string_view typed, std::string_view webHost,
+           ItemKinds kinds = ItemKinds::NumbersAndAddresses);
+
+  // Two or more items and nothing else: looked up one by one. Any other
+  // text is looked up as typed.
+  bool isList() const { return itemsRead_ >= 2; }
+
+  // More than kMostItems distinct numbers: nothing is looked up. Only the
+  // first kMostItems + 1 of them are kept.
+  bool isTooLong() const { return count_ > kMostItems; }
+
+  // The distinct numbers in the order they first came, repeats dropped.
+  std::int32_t count() const { return count_; }
+  std::string_view number(std::int32_t index) const { return numbers_[index]; }
+
+ private:
+  bool read(std::string_view typed, std::string_view webHost, ItemKinds kinds);
+  bool take(std::string_view piece, std::string_view webHost, ItemKinds kinds);
+  void keep(std::string_view number);
+
+  std::int32_t itemsRead_ = 0;
+  std::int32_t count_ = 0;
+  std::string_view numbers_[kMostItems + 1];
+};

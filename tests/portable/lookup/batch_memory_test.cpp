@@ -1,0 +1,37 @@
+// The texts of a lookup of many items give way when memory runs out: the
+// program then shows the failure message and leaves the clipboard as it
+// was. Over the failing heap of tests/stand_ins.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "lookup/batch_texts.h"
+#include "tests/portable/lookup/batch_fixture.h"
+#include "tests/stand_ins/failing_heap.h"
+
+namespace {
+
+class BatchMemoryTest : public testing::Test {
+ protected:
+  void TearDown() override { failingHeapServeAsUsual(); }
+};
+
+TEST_F(BatchMemoryTest, NoTextWithoutMemory) {
+  const std::string answer = addressAnswer("http://x/a.mp3");
+  const Batch batch("1 2", {&answer, &answer});
+  failingHeapServeOnlyNext(0);
+  EXPECT_TRUE(batchMessage(batch.results, kCopiedSentence).isAbsent());
+  EXPECT_TRUE(batchClipboardText(batch.results).isAbsent());
+  EXPECT_TRUE(progressTitle("t", 1, 2).isAbsent());
+}
+
+TEST_F(BatchMemoryTest, AddressesTogetherLargerThanTheHeapServes) {
+  // Each address fits the heap; the two of them together do not.
+  const std::string answer = addressAnswer(std::string(kFailingHeapLargestBlock * 2 / 3, 'a'));
+  const Batch batch("1 2", {&answer, &answer});
+  ASSERT_EQ(batch.results.found(), 2);
+  EXPECT_TRUE(batchMessage(batch.results, kCopiedSentence).isAbsent());
+  EXPECT_TRUE(batchClipboardText(batch.results).isAbsent());
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// A lookup of many items: what each answer comes to, and the message, the
+// clipboard's text and the title's progress made from them.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "lookup/batch_texts.h"
+#include "tests/portable/lookup/batch_fixture.h"
+#include "tests/portable/text/text_fixture.h"
+
+namespace {
+
+constexpr char kHeadOf3[] = "下载地址（1/3）：";
+
+struct MessageCase {
+  const char* name;
+  std::string typed;
+  std::vector<const std::string*> answers;
+  std::string message;    // with the copied sentence
+  std::string clipboard;  // empty: nothing to copy
+};
+
+void PrintTo(const MessageCase& row, std::ostream* out) { *out << row.name; }
+
+class BatchTextsTest : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(BatchTextsTest, ShowsEachItemAndCopies) {
+  const MessageCase& c = GetParam();
+  const Batch batch(c.typed, c.answers);
+  EXPECT_EQ(bytesOf(batchMessage(batch.results, kCopiedSentence)), c.message);
+  const Text clipboard = batchClipboardText(batch.results);
+  EXPECT_EQ(bytesOf(clipboard), c.clipboard);
+  EXPECT_EQ(clipboard.isAbsent(), c.clipboard.empty());
+}
+
+const std::string kA = addressAnswer(R"(http:\/\/x\/a.mp3)");
+const std::string kB = addressAnswer(R"(http:\/\/x\/b.mp3)");
+
+// The numbers from 1 to `count` as typed, one a line.
+std::string typedNumbers(int count) {
+  std::string typed;
+  for (int n = 1; n <= count; ++n) typed += std::to_string(n) + "\r\n";
+  return typed;
+}
+
+// The lines "\r\n<n>：<word>" from 1 to `last`.
+std::string numberLines(int last, const std::string& word) {
+  std::string lines;
+  for (int n = 1; n <= last; ++n) lines += "\r\n" + std::to_string(n) + "：" + word;
+  return lines;
+}
+
+std::vector<const std::string*> times(const std::string* answer, int count) {
+  return std::vector<const std::string*>(static_cast<std::size_t>(count), answer);
+}
+
+const MessageCase kMessageCases[] = {
+    {"EachOutcome",
+     "1 2 3",
+     {&kA, &kMissingAnswer, &kNoAddressAnswer},
+     std::string(kHeadOf3) + "\r\nhttp://x/a.mp3\r\n2：歌曲不存在\r\n3：获取失败" + kCopiedSentence,
+     "http://x/a.mp3"},
+    {"FailedFetch",
+     "1 2 3",
+     {&kA, kNoBody},
+     std::string(kHeadOf3) + "\r\nhttp://x/a.mp3\r\n2：获取失败\r\n3：获取失败" + kCopiedSentence,
+     "http://x/a.mp3"},
+    {"AddressesJoinedByLineBreaks",
+     "1 2 3",
+     {&kA, &kMissingAnswer, &kB},
+     std::string("下载地址（2/3）：\r\nhttp://x/a.mp3\r\n2：歌曲不存在\r\nhttp://x/b.mp3") +
+         kCopiedSentence,
+     "http://x/a.mp3\r\nhttp://x/b.mp3"},
+    {"NothingFoundHasNoSentence",
+     "1 2",
+     {&kMissingAnswer, kNoBody},
+     "下载地址（0/2）：\r\n1：歌曲不存在\r\n2：获取失败",
+     ""},
+    {"ShareAddressShownByItsNumber",
+     "http://example.com/sound/7?x=1 8",
+     {&kMissingAnswer, &kMissingAnswer},
+     "下载地址（0/2）：\r\n7：歌曲不存在\r\n8：歌曲不存在",
+     ""},
+    {"TwentyLinesShownWhole", typedNumbers(20), times(&kMissingAnswer, 20),
+     "下载地址（0/20）：" + numberLines(20, "歌曲不存在"), ""},
+    {"OneMoreThanTwentyLines", typedNumbers(21), times(&kMissingAnswer, 21),
+     "下载地址（0/21）：" + numberLines(20, "歌曲不存在") + "\r\n……另有 1 首", ""},
+    {"FiftyItems", typedNumbers(50), times(&kA, 50),
+     "下载地址（50/50）：" +
+         [] {
+           std::string lines;
+           for (int i = 0; i < 20; ++i) lines += "\r\nhttp://x/a.mp3";
+           return lines;
+         }() +
+         "\r\n……另有 30 首" + kCopiedSentence,
+     [] {
+       std::string all = "http://x/a.mp3";
+       for (int i = 1; i < 50; ++i) all += "\r\nhttp://x/a.mp3";
+       return all;
+     }()},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchTextsTest, testing::ValuesIn(kMessageCases), RowName());
+
+TEST(BatchMessageTest, TakesTheCopyFailedSentence) {
+  const Batch batch("1 2", {&kA, &kMissingAnswer});
+  EXPECT_EQ(
+      bytesOf(batchMessage(batch.results, kCopyFailedSentence)),
+      std::string("下载地址（1/2）：\r\nhttp://x/a.mp3\r\n2：歌曲不存在") + kCopyFailedSentence);
+}
+
+TEST(ProgressTitleTest, FollowsTheTitle) {
+  EXPECT_EQ(bytesOf(progressTitle("BrennicMP3 下载 by Ostrel", 3, 10)),
+            "BrennicMP3 下载 by Ostrel（3/10）");
+  EXPECT_EQ(bytesOf(progressTitle("t", 50, 50)), "t（50/50）");
+}
+
+}  // namespace

@@ -1,0 +1,288 @@
+// Many sounds in one go, as a user meets it: the real program, built to ask
+// a loopback test service, is given a list of numbers and share-page
+// addresses; the test reads the window's title while the list is looked
+// up, the one message box, the clipboard and what the service received.
+#include <string>
+#include <vector>
+
+#include "lookup/batch_texts.h"
+#include "tests/windows/song_lookup_fixture.h"
+
+namespace {
+
+std::string addressOf(int soundId) { return "http://x/" + std::to_string(soundId) + ".mp3"; }
+
+std::string answerFor(int soundId) {
+  return okAnswer(R"({"id":1,"source":"http:\/\/x\/)" + std::to_string(soundId) +
+                  R"(.mp3","a":"b"})");
+}
+
+const std::string kMissingAnswer = okAnswer(R"({"msg":"Sound not exist"})");
+
+// "1 2 … count", the numbers that answerFor answers.
+std::string numbersUpTo(int count) {
+  std::string typed;
+  for (int n = 1; n <= count; ++n) typed += std::to_string(n) + " ";
+  return typed;
+}
+
+class BatchLookupTest : public SongLookupTest {
+ protected:
+  // The request lines the service received from the `from`th request on.
+  static std::vector<std::string> requestLines(LoopbackServer& service, std::size_t from = 0) {
+    std::vector<std::string> lines;
+    const std::vector<std::string> requests = service.requestsSoFar();
+    for (std::size_t i = from; i < requests.size(); ++i) lines.push_back(requestLine(requests[i]));
+    return lines;
+  }
+
+  static std::vector<std::string> requestsOf(std::vector<int> soundIds) {
+    std::vector<std::string> lines;
+    for (int soundId : soundIds) {
+      lines.push_back("GET /sound/info?sound_id=" + std::to_string(soundId) + " HTTP/1.0");
+    }
+    return lines;
+  }
+};
+
+// --- what a list is ---------------------------------------------------------------
+
+TEST_F(BatchLookupTest, TwoItemsWithEachSeparator) {
+  const char* separators[] = {" ", "\t", "\r\n", "\n", ",", ";", "，", "；", "、", "　"};
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  for (const char* separator : separators) {
+    SCOPED_TRACE(std::string("separator \"") + separator + "\"");
+    service.script({answerFor(1)});
+    service.script({answerFor(2)});
+    const std::size_t before = service.requestsSoFar().size();
+    EXPECT_EQ(lookUp(std::string("1") + separator + "2"),
+              "下载地址（2/2）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + kCopiedSentence);
+    EXPECT_EQ(clipboardText(), addressOf(1) + "\r\n" + addressOf(2));
+    EXPECT_EQ(requestLines(service, before), requestsOf({1, 2}));
+  }
+}
+
+TEST_F(BatchLookupTest, ShareAddressesAndARepeatedNumber) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({answerFor(2)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp("http://" + bareWebHost() + "/sound/1?from=share，2 1\r\n" + bareWebHost() +
+                   "/sound/2"),
+            "下载地址（2/2）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + kCopiedSentence);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2}));
+}
+
+// One item, or a text that is no clean list, goes out as typed, as always.
+TEST_F(BatchLookupTest, AnythingButAListIsSentAsTyped) {
+  const struct {
+    std::string typed;
+    std::string requestLine;
+  } cases[] = {
+      {"12 34abc", "GET /sound/info?sound_id=12%2034abc HTTP/1.0"},
+      {" 12，", "GET /sound/info?sound_id=%2012%A3%AC HTTP/1.0"},
+      {"12\r\n", "GET /sound/info?sound_id=12%0D%0A HTTP/1.0"},
+  };
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  for (const auto& c : cases) {
+    SCOPED_TRACE("typed \"" + c.typed + "\"");
+    service.script({kMissingAnswer});
+    EXPECT_EQ(lookUp(c.typed), kSoundMissingText);
+    std::vector<std::string> requests = service.requestsSoFar();
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requestLine(requests.back()), c.requestLine);
+  }
+}
+
+// --- what each item comes to ------------------------------------------------------------
+
+struct OutcomeCase {
+  const char* name;
+  std::vector<std::string> answers;  // of the items 1, 2 and 3
+  std::string message;
+  std::string clipboard;
+};
+
+void PrintTo(const OutcomeCase& c, std::ostream* out) { *out << c.name; }
+
+class BatchOutcomeTest : public BatchLookupTest, public testing::WithParamInterface<OutcomeCase> {};
+
+TEST_P(BatchOutcomeTest, ShowsEachItemAndCopiesEveryAddress) {
+  LoopbackServer service(programPaths().servicePort);
+  for (const std::string& answer : GetParam().answers) service.script({answer});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp("1 2 3"), GetParam().message);
+  EXPECT_EQ(clipboardText(), GetParam().clipboard);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batch, BatchOutcomeTest,
+    testing::Values(
+        OutcomeCase{"MissingAmongFound",
+                    {answerFor(1), kMissingAnswer, answerFor(3)},
+                    "下载地址（2/3）：\r\n" + addressOf(1) + "\r\n2：歌曲不存在\r\n" +
+                        addressOf(3) + kCopiedSentence,
+                    addressOf(1) + "\r\n" + addressOf(3)},
+        OutcomeCase{
+            "AnswerWithoutAnAddress",
+            {answerFor(1), okAnswer(R"({"id":2,"url":"http:\/\/x\/2.mp3","a":"b"})"), answerFor(3)},
+            "下载地址（2/3）：\r\n" + addressOf(1) + "\r\n2：获取失败\r\n" + addressOf(3) +
+                kCopiedSentence,
+            addressOf(1) + "\r\n" + addressOf(3)},
+        OutcomeCase{"NothingFound",
+                    {kMissingAnswer, kMissingAnswer, okAnswer("<html>busy</html>")},
+                    "下载地址（0/3）：\r\n1：歌曲不存在\r\n2：歌曲不存在\r\n3：获取失败",
+                    kClipboardBefore}),
+    RowName());
+
+// --- how many ---------------------------------------------------------------------
+
+TEST_F(BatchLookupTest, FiftyItemsAreLookedUpAndTwentyShown) {
+  LoopbackServer service(programPaths().servicePort);
+  std::vector<int> all;
+  std::string shown;
+  std::string copied;
+  for (int n = 1; n <= 50; ++n) {
+    service.script({answerFor(n)});
+    all.push_back(n);
+    if (n <= 20) shown += "\r\n" + addressOf(n);
+    copied += (n > 1 ? "\r\n" : "") + addressOf(n);
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(50)),
+            "下载地址（50/50）：" + shown + "\r\n……另有 30 首" + kCopiedSentence);
+  EXPECT_EQ(clipboardText(), copied);
+  EXPECT_EQ(requestLines(service), requestsOf(all));
+}
+
+TEST_F(BatchLookupTest, TwentyOneItemsShowTwentyLinesAndOneMore) {
+  LoopbackServer service(programPaths().servicePort);
+  std::string shown;
+  for (int n = 1; n <= 21; ++n) {
+    service.script({kMissingAnswer});
+    if (n <= 20) shown += "\r\n" + std::to_string(n) + "：歌曲不存在";
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(21)), "下载地址（0/21）：" + shown + "\r\n……另有 1 首");
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+  EXPECT_EQ(service.requestsSoFar().size(), 21u);
+}
+
+TEST_F(BatchLookupTest, FiftyOneItemsAreRefusedUnfetched) {
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(51)), kTooManyItemsText);
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+  EXPECT_TRUE(service.requestsSoFar().empty());
+}
+
+// --- while a list is looked up ----------------------------------------------------------
+
+TEST_F(BatchLookupTest, ADeadServiceEndsTheListWithinOneLookupsTime) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({answerFor(2)});
+  service.script({"", true});  // takes the request and says nothing
+  service.script({answerFor(4)});
+  service.script({answerFor(5)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>("1 2 3 4 5"));
+  const ULONGLONG start = GetTickCount64();
+  pressDownloadOnly();
+  HWND box = program_.waitForWindow(kMessageCaption, 31000);
+  ASSERT_NE(box, nullptr) << "no box within 31 s";
+  EXPECT_LE(GetTickCount64() - start, 31000u);
+  EXPECT_EQ(closeMessageBox(box), "下载地址（2/5）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) +
+                                      "\r\n3：获取失败\r\n4：获取失败\r\n5：获取失败" +
+                                      kCopiedSentence);
+  EXPECT_EQ(clipboardText(), addressOf(1) + "\r\n" + addressOf(2));
+  service.releaseReset();
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3})) << "the 4th and 5th were requested";
+}
+
+TEST_F(BatchLookupTest, TheTitleShowsTheItemUnderWayUntilTheMessage) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({"", true});  // held until the test lets it go
+  service.script({answerFor(3)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1 2 3"));
+  pressDownloadOnly();
+  ASSERT_TRUE(service.waitForRequestsStarted(2));
+  EXPECT_TRUE(waitUntil([&] {
+    return windowText(window_) == std::string(kMainWindowTitle) + "（2/3）";
+  })) << windowText(window_);
+
+  // "下载" takes no second lookup meanwhile.
+  SendMessageA(GetDlgItem(window_, kDownloadButton), BM_CLICK, 0, 0);
+  EXPECT_EQ(program_.waitForWindow(kMessageCaption, 300), nullptr);
+  service.releaseReset();
+  HWND box = program_.waitForWindow(kMessageCaption, 31000);
+  EXPECT_EQ(windowText(window_), kMainWindowTitle) << "restored when the message comes";
+  EXPECT_EQ(closeMessageBox(box), "下载地址（1/3）：\r\n" + addressOf(1) +
+                                      "\r\n2：获取失败\r\n3：获取失败" + kCopiedSentence);
+  EXPECT_EQ(service.requestsSoFar().size(), 2u);
+}
+
+TEST_F(BatchLookupTest, ClosingDuringAListEndsTheProgramAtOnce) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({"", true});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1 2 3"));
+  pressDownloadOnly();
+  ASSERT_TRUE(service.waitForRequestsStarted(2));
+  program_.pressKey(window_, VK_ESCAPE);
+  EXPECT_EQ(program_.waitForExit(3000), 0u);
+  service.releaseReset();
+}
+
+// --- pasting a list --------------------------------------------------------------------
+
+// Presses Ctrl+V in the program's window.
+void pasteByKey(const DrivenProgram& program, HWND window) {
+  SetForegroundWindow(window);
+  program.settle();
+  INPUT keys[4] = {};
+  const WORD order[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
+  for (int i = 0; i < 4; ++i) {
+    keys[i].type = INPUT_KEYBOARD;
+    keys[i].ki.wVk = order[i];
+    keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+  }
+  SendInput(4, keys, sizeof(INPUT));
+  program.settle();
+}
+
+TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({answerFor(2)});
+  service.script({answerFor(3)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  HWND edit = GetDlgItem(window_, kIdEditBox);
+  ASSERT_EQ(program_.focus(), edit);
+  putClipboardText("1\r\n2\n" + bareWebHost() + "/sound/3\r\n");
+  pasteByKey(program_, window_);
+  EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1 2 " + bareWebHost() + "/sound/3"; }))
+      << windowText(edit);
+  EXPECT_EQ(pressDownload(), "下载地址（3/3）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) +
+                                 "\r\n" + addressOf(3) + kCopiedSentence);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3}));
+}
+
+TEST_F(BatchLookupTest, APastedLineGoesWhereTheCaretIs) {
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  HWND edit = GetDlgItem(window_, kIdEditBox);
+  SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1 9"));
+  SendMessageA(edit, EM_SETSEL, 2, 3);  // the 9 selected
+  putClipboardText("731685\r\n");
+  pasteByKey(program_, window_);
+  EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1 731685"; })) << windowText(edit);
+}
+
+}  // namespace
