@@ -21,6 +21,7 @@ int applicationMain() {
   std::fesetenv(FE_DFL_ENV);
   registerExitRoutine(releaseGlobals);
   loadStartWindow(startWindowNumber());
+  pickUpCopiedAddresses();  // the window may have come up without being activated
   runMessageLoop();
   return 0;
 }

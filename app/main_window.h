@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "app/main_window_entries.h"
 #include "runtime/base/text.h"
@@ -20,8 +21,20 @@ void onHintClicked();
 // The click on "下载": the song lookup.
 void onDownloadClicked();
 
+// A text dropped on the window: whether it holds items to look up, and
+// then the lookup, as if "下载" had been pressed.
+bool takesDroppedText(std::string_view text);
+void onTextDropped(Text text);
+
+// At the start and each time the window is activated: the numbers of the
+// share-page addresses just copied, into the empty edit box.
+void pickUpCopiedAddresses();
+
 // What the user typed into the edit box; the absent text when it is empty.
 Text songIdText();
+
+// Puts `text` into the edit box, selected whole, the caret at its end.
+void replaceSongIdText(const Text& text);
 
 // Its length as the platform announces it, read without copying the text:
 // at least its count of characters.

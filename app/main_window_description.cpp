@@ -15,5 +15,6 @@ constexpr ControlDescription kEntries[] = {
 
 }  // namespace
 
-const WindowDescription kMainWindowDescription = {kMainWindowNumber, kEntries,
-                                                  sizeof kEntries / sizeof kEntries[0]};
+const WindowDescription kMainWindowDescription = {
+    kMainWindowNumber,     kEntries,         sizeof kEntries / sizeof kEntries[0],
+    pickUpCopiedAddresses, takesDroppedText, onTextDropped};

@@ -11,4 +11,6 @@ void onHintClicked() { showMessage(kHintText, 0); }
 
 Text songIdText() { return controlText("编辑框1"); }
 
+void replaceSongIdText(const Text& text) { replaceControlText("编辑框1", text); }
+
 std::int32_t songIdLength() { return controlTextLength("编辑框1"); }

@@ -31,15 +31,15 @@ bool isDigitRun(std::string_view piece) {
 
 }  // namespace
 
-ItemList::ItemList(std::string_view typed, std::string_view webHost) {
-  if (!read(typed, webHost)) {
+ItemList::ItemList(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
+  if (!read(typed, webHost, kinds)) {
     itemsRead_ = 0;
     count_ = 0;
   }
 }
 
 // False as soon as a piece between separators is no item.
-bool ItemList::read(std::string_view typed, std::string_view webHost) {
+bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
   const unsigned char* bytes = reinterpret_cast<const unsigned char*>(typed.data());
   const std::int32_t length = static_cast<std::int32_t>(typed.size());
   std::int32_t pieceStart = 0;
@@ -47,17 +47,19 @@ bool ItemList::read(std::string_view typed, std::string_view webHost) {
   while (at < length) {
     const std::int32_t step = characterLength(bytes, length, at);
     if (isSeparator(typed.data() + at, step)) {
-      if (!take(typed.substr(pieceStart, at - pieceStart), webHost)) return false;
+      if (!take(typed.substr(pieceStart, at - pieceStart), webHost, kinds)) return false;
       pieceStart = at + step;
     }
     at += step;
   }
-  return take(typed.substr(pieceStart), webHost);
+  return take(typed.substr(pieceStart), webHost, kinds);
 }
 
-bool ItemList::take(std::string_view piece, std::string_view webHost) {
+bool ItemList::take(std::string_view piece, std::string_view webHost, ItemKinds kinds) {
   if (piece.empty()) return true;
-  std::string_view number = isDigitRun(piece) ? piece : shareAddressSoundId(piece, webHost);
+  const bool bare = isDigitRun(piece);
+  if (bare && kinds == ItemKinds::AddressesOnly) return false;
+  std::string_view number = bare ? piece : shareAddressSoundId(piece, webHost);
   if (number.empty()) return false;
   ++itemsRead_;
   keep(number);

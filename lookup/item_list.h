@@ -13,6 +13,10 @@ inline constexpr std::int32_t kMostItems = 50;
 // addresses with whatever follows their numbers.
 inline constexpr std::int32_t kLongestListText = 64 * 1024;
 
+// What a text may hold to be a list: a bare number could be anything
+// where the text was not typed for the program.
+enum class ItemKinds { NumbersAndAddresses, AddressesOnly };
+
 class ItemList {
  public:
   // Reads `typed` as items separated by blanks, tabs, line breaks, ASCII
@@ -20,9 +24,11 @@ class ItemList {
   // ideographic comma and the ideographic space, stepping one character at
   // a time (character_step.h). An item is a run of ASCII digits, or a
   // share-page address on `webHost` (share_address.h), whose number it
-  // stands for. A text holding anything else holds no item at all. The
-  // numbers point into `typed`: nothing is allocated.
-  ItemList(std::string_view typed, std::string_view webHost);
+  // stands for; with AddressesOnly, only the latter. A text holding
+  // anything else holds no item at all. The numbers point into `typed`:
+  // nothing is allocated.
+  ItemList(std::string_view typed, std::string_view webHost,
+           ItemKinds kinds = ItemKinds::NumbersAndAddresses);
 
   // Two or more items and nothing else: looked up one by one. Any other
   // text is looked up as typed.
@@ -37,8 +43,8 @@ class ItemList {
   std::string_view number(std::int32_t index) const { return numbers_[index]; }
 
  private:
-  bool read(std::string_view typed, std::string_view webHost);
-  bool take(std::string_view piece, std::string_view webHost);
+  bool read(std::string_view typed, std::string_view webHost, ItemKinds kinds);
+  bool take(std::string_view piece, std::string_view webHost, ItemKinds kinds);
   void keep(std::string_view number);
 
   std::int32_t itemsRead_ = 0;

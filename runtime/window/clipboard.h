@@ -1,5 +1,8 @@
-// The system clipboard, as CF_TEXT only.
+// The system clipboard: the program writes CF_TEXT only, and reads the
+// text another program copied without changing anything.
 #pragma once
+
+#include <cstdint>
 
 #include "runtime/base/text.h"
 
@@ -8,7 +11,23 @@
 // cannot be opened (it is then left as it was), or the block was refused.
 bool setClipboardText(const Text& text);
 
-// The clipboard's CF_TEXT text up to its first NUL, as a new text; the
-// absent text when it holds none, another program holds the clipboard or
-// the memory cannot be had.
+// The clipboard's text: CF_TEXT, or else CF_UNICODETEXT in the ANSI code
+// page, up to its first NUL, as a new text. The absent text when it holds
+// none, another program holds the clipboard or the memory cannot be had.
+// The clipboard is opened only to read: its contents and owner stay as
+// they were.
 Text readClipboardText();
+
+// Reads the clipboard's text when the clipboard has changed since this
+// watch last looked (GetClipboardSequenceNumber), and only then.
+class ClipboardWatch {
+ public:
+  // readClipboardText when the clipboard has changed; the absent text
+  // when it has not. When another program holds it open, nothing counts as
+  // looked at.
+  Text textIfChanged();
+
+ private:
+  bool lookedBefore_ = false;
+  std::uint32_t lastSeen_ = 0;
+};

@@ -1,14 +1,16 @@
 // The clipboard on Win32: one CF_TEXT block, which belongs to the clipboard
-// once SetClipboardData has taken it, and is only copied when read. The block is made before the
-// clipboard is touched, so that no failure can leave the user's clipboard
-// emptied; a block the clipboard refuses is freed and the refusal reported.
+// once SetClipboardData has taken it, and is only copied when read. The
+// block is made before the clipboard is touched, so that no failure can
+// leave the user's clipboard emptied; a block the clipboard refuses is freed
+// and the refusal reported. Reading never empties it, so its owner stays
+// whoever copied last.
 #include <windows.h>
 
-#include <cstdint>
 #include <cstring>
 
 #include "runtime/platform/seams.h"
 #include "runtime/window/clipboard.h"
+#include "runtime/window/global_text_win32.h"
 #include "runtime/window/window_builder_win32.h"
 
 namespace {
@@ -45,20 +47,31 @@ bool setClipboardText(const Text& text) {
   return handedOver;
 }
 
-Text readClipboardText() {
-  if (!OpenClipboard(programWindow())) return Text();
-  Text text;
-  HANDLE block = GetClipboardData(CF_TEXT);
-  const char* bytes = block != nullptr ? static_cast<const char*>(GlobalLock(block)) : nullptr;
-  if (bytes != nullptr) {
-    const std::size_t length = strnlen(bytes, GlobalSize(block));
-    // No clipboard holds more than a text can count; what does is not read.
-    if (length < static_cast<std::size_t>(INT32_MAX)) {
-      text = Text::tryWithLength(static_cast<std::int32_t>(length));
-      if (!text.isAbsent()) std::memcpy(text.writableBytes(), bytes, length);
-    }
-    GlobalUnlock(block);
-  }
+namespace {
+
+// False when another program holds the clipboard open.
+bool readOpenClipboard(Text* text) {
+  if (!OpenClipboard(programWindow())) return false;
+  *text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
+  if (text->isAbsent()) *text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
   CloseClipboard();
+  return true;
+}
+
+}  // namespace
+
+Text readClipboardText() {
+  Text text;
+  readOpenClipboard(&text);
+  return text;
+}
+
+Text ClipboardWatch::textIfChanged() {
+  const DWORD sequence = GetClipboardSequenceNumber();
+  if (lookedBefore_ && sequence == lastSeen_) return Text();
+  Text text;
+  if (!readOpenClipboard(&text)) return Text();
+  lookedBefore_ = true;
+  lastSeen_ = sequence;
   return text;
 }

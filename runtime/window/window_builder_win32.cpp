@@ -11,6 +11,7 @@
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/display_scale.h"
 #include "runtime/window/display_scale_win32.h"
+#include "runtime/window/drop_target_win32.h"
 #include "runtime/window/edit_paste_win32.h"
 #include "runtime/window/key_action.h"
 #include "runtime/window/tab_order.h"
@@ -32,6 +33,7 @@ struct BuiltWindow {
   OwnedIcon bigIcon;
   OwnedIcon smallIcon;
   bool holdingEvents = false;  // while building: no handler runs
+  DropRegistration drop;
 };
 
 BuiltWindow builtWindow;
@@ -87,7 +89,11 @@ void rememberFocus(BuiltWindow& built) {
 }
 
 void onActivate(BuiltWindow& built, WPARAM state) {
-  if (LOWORD(state) == WA_INACTIVE) rememberFocus(built);
+  if (LOWORD(state) == WA_INACTIVE) {
+    rememberFocus(built);
+  } else if (!built.holdingEvents && built.description->onActivated != nullptr) {
+    built.description->onActivated();
+  }
 }
 
 // True when the command is refused. Minimising takes the focus away before
@@ -163,6 +169,12 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DPICHANGED:
       onDpiChanged(*built, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case kTextDroppedMessage:
+      built->drop.deliverDroppedText();
+      return 0;
+    case WM_DESTROY:
+      built->drop = DropRegistration();  // OLE lets go of the window while it exists
+      break;
     case WM_NCDESTROY:
       onDestroy(*built);
       afterWindowGone();
@@ -445,6 +457,8 @@ HWND buildWindow(const WindowDescription& description) {
   for (int entry = 1; entry < description.entryCount; ++entry) {
     if (description.entries[entry].visible) ShowWindow(built.controls[entry], SW_SHOWNA);
   }
+  built.drop =
+      DropRegistration::on(window, description.takesDroppedText, description.onTextDropped);
   built.holdingEvents = false;
   return window;
 }
@@ -504,6 +518,13 @@ Text controlText(const char* controlName) {
 std::int32_t controlTextLength(const char* controlName) {
   HWND control = controlNamed(controlName);
   return control != nullptr ? GetWindowTextLengthA(control) : 0;
+}
+
+void replaceControlText(const char* controlName, const Text& text) {
+  HWND control = controlNamed(controlName);
+  if (control == nullptr) return;
+  SetWindowTextA(control, text.bytes());
+  SendMessageA(control, EM_SETSEL, 0, -1);
 }
 
 void setProgramTitle(const Text& title) {

@@ -36,5 +36,9 @@ Text controlText(const char* controlName);
 // none): at least the count of its characters.
 std::int32_t controlTextLength(const char* controlName);
 
+// Replaces the named control's text with `text`, an edit box's selected
+// whole with the caret at its end.
+void replaceControlText(const char* controlName, const Text& text);
+
 // Shows `title` in the program window's title bar.
 void setProgramTitle(const Text& title);

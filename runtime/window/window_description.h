@@ -4,10 +4,18 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "runtime/base/text.h"
 
 enum class ControlKind { Window, Button, Label, EditBox };
 
 using EventHandler = void (*)();
+
+// Whether a text dropped on the window holds what the program takes, and
+// what it does with such a text.
+using DroppedTextTest = bool (*)(std::string_view text);
+using DroppedTextHandler = void (*)(Text text);
 
 struct ControlDescription {
   ControlKind kind;
@@ -25,4 +33,8 @@ struct WindowDescription {
   std::uint32_t number;
   const ControlDescription* entries;
   int entryCount;
+  EventHandler onActivated = nullptr;  // each time the window becomes the active one
+  // Both null: nothing can be dropped on the window (drop_target_win32.h).
+  DroppedTextTest takesDroppedText = nullptr;
+  DroppedTextHandler onTextDropped = nullptr;
 };

@@ -10,6 +10,9 @@
 // The main window's handlers are not under test here.
 void onDownloadClicked() {}
 void onHintClicked() {}
+void pickUpCopiedAddresses() {}
+bool takesDroppedText(std::string_view) { return false; }
+void onTextDropped(Text) {}
 
 namespace {
 
