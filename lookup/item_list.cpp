@@ -29,6 +29,12 @@ bool isDigitRun(std::string_view piece) {
   return true;
 }
 
+// The bytes from `start` to `end`, made without substr: its range check
+// would bring the exception machinery into the executable.
+std::string_view pieceOf(std::string_view text, std::int32_t start, std::int32_t end) {
+  return std::string_view(text.data() + start, static_cast<std::size_t>(end - start));
+}
+
 }  // namespace
 
 ItemList::ItemList(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
@@ -47,12 +53,12 @@ bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds 
   while (at < length) {
     const std::int32_t step = characterLength(bytes, length, at);
     if (isSeparator(typed.data() + at, step)) {
-      if (!take(typed.substr(pieceStart, at - pieceStart), webHost, kinds)) return false;
+      if (!take(pieceOf(typed, pieceStart, at), webHost, kinds)) return false;
       pieceStart = at + step;
     }
     at += step;
   }
-  return take(typed.substr(pieceStart), webHost, kinds);
+  return take(pieceOf(typed, pieceStart, length), webHost, kinds);
 }
 
 bool ItemList::take(std::string_view piece, std::string_view webHost, ItemKinds kinds) {

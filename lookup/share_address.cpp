@@ -21,8 +21,16 @@ bool startsWithIgnoringCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
+// The text after its first `count` bytes, which it has: made without
+// substr, whose range check would bring the exception machinery into the
+// executable.
+std::string_view after(std::string_view text, std::size_t count) {
+  text.remove_prefix(count);
+  return text;
+}
+
 std::string_view withoutPrefixIgnoringCase(std::string_view text, std::string_view prefix) {
-  return startsWithIgnoringCase(text, prefix) ? text.substr(prefix.size()) : text;
+  return startsWithIgnoringCase(text, prefix) ? after(text, prefix.size()) : text;
 }
 
 std::string_view withoutBlanksAtTheEnds(std::string_view text) {
@@ -33,11 +41,14 @@ std::string_view withoutBlanksAtTheEnds(std::string_view text) {
 
 // The digits of a `path` that begins with "/sound/" and a digit, or empty.
 std::string_view soundIdOfPath(std::string_view path) {
-  if (path.substr(0, kSoundPath.size()) != kSoundPath) return {};
+  if (path.size() < kSoundPath.size() ||
+      std::string_view(path.data(), kSoundPath.size()) != kSoundPath) {
+    return {};
+  }
   path.remove_prefix(kSoundPath.size());
   std::size_t digits = 0;
   while (digits < path.size() && isDigit(path[digits])) ++digits;
-  return path.substr(0, digits);
+  return std::string_view(path.data(), digits);
 }
 
 }  // namespace
@@ -54,7 +65,7 @@ std::string_view shareAddressSoundId(std::string_view typed, std::string_view we
   const std::string_view host = withoutPrefixIgnoringCase(webHost, kWww);
   for (std::string_view rest : {address, withoutPrefixIgnoringCase(address, kWww)}) {
     if (!startsWithIgnoringCase(rest, host)) continue;
-    const std::string_view soundId = soundIdOfPath(rest.substr(host.size()));
+    const std::string_view soundId = soundIdOfPath(after(rest, host.size()));
     if (!soundId.empty()) return soundId;
   }
   return {};
