@@ -25,6 +25,10 @@ if(WIN32 AND CMAKE_SIZEOF_VOID_P EQUAL 4)
 endif()
 
 if(WIN32)
+  # The release is built for size: the program waits on the network and on
+  # its user, not on its own code. What carries the answer's bytes is built
+  # for speed (brennic_fast).
+  set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
   # Only system DLLs at run time: libgcc, libstdc++ and winpthread go in.
   add_link_options(-static -static-libgcc -static-libstdc++)
   # A small release executable: unused code dropped, symbols stripped.
@@ -45,4 +49,19 @@ endif()
 function(brennic_strict target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Werror)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+endfunction()
+
+# Builds the sources of `target` whose paths begin with one of the given
+# prefixes for speed in the release, whatever the rest is built for.
+function(brennic_fast target)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source IN LISTS sources)
+    foreach(prefix IN LISTS ARGN)
+      string(FIND "${source}" "${prefix}" at)
+      if(at EQUAL 0)
+        set_property(SOURCE ${source} DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR} APPEND
+                     PROPERTY COMPILE_OPTIONS $<$<CONFIG:Release>:-O2>)
+      endif()
+    endforeach()
+  endforeach()
 endfunction()

@@ -3,7 +3,9 @@
 executable for i386 that imports only system DLLs and carries the manifest
 (type 24, id 1) with its per-monitor DPI declarations, the icon group
 DEFAULT_ICON with an image of each size a display scale takes and the
-version information. Prints what it found; exits 1 on the first miss.
+version information; no larger than 72 KB, and without the C++ run-time's
+exception support, which a single throwing library call brings in whole.
+Prints what it found; exits 1 on the first miss.
 
     check-exe.py EXE
 """
@@ -19,6 +21,7 @@ ICON_SIZES = (16, 20, 24, 32, 40, 48, 256)
 IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+LARGEST_SIZE = 72 * 1024
 
 
 class Miss(Exception):
@@ -119,7 +122,10 @@ class Resources:
 
 
 def main(path):
-    image = Image(open(path, "rb").read())
+    data = open(path, "rb").read()
+    expect(len(data) < LARGEST_SIZE, "under %d bytes, not %d" % (LARGEST_SIZE, len(data)))
+    expect(b"terminate called" not in data, "no C++ exception support")
+    image = Image(data)
 
     dlls = imported_dlls(image)
     foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
