@@ -72,11 +72,20 @@ class BackgroundFetchTest : public testing::Test {
 };
 
 TEST_F(BackgroundFetchTest, RefusesASecondFetchWhileOneRuns) {
-  EXPECT_FALSE(startBackgroundFetch(urlOf(service_, "2"), onFetched));
+  // The refused fetch's handler is never called, the running one's body
+  // included.
+  static int refusedHandled = 0;
+  EXPECT_FALSE(startBackgroundFetch(urlOf(service_, "2"), [](ByteSet) { ++refusedHandled; }));
+  const FetchRunHandlers refusedRun = {nullptr,
+                                       [](void*, std::int32_t, ByteSet) { ++refusedHandled; },
+                                       [](void*, std::int32_t) { ++refusedHandled; }, nullptr};
+  Text urls[] = {urlOf(service_, "3")};
+  EXPECT_FALSE(startBackgroundRun(urls, 1, refusedRun));
   EXPECT_TRUE(backgroundFetchRunning());
   service_.releaseReset();
   runMessages(20000, true);
   EXPECT_EQ(bodiesHandled, handledBefore_ + 1);
+  EXPECT_EQ(refusedHandled, 0);
   EXPECT_TRUE(lastBodyAbsent);
   EXPECT_EQ(service_.requestsSoFar().size(), 1u);
 }
