@@ -39,7 +39,7 @@ void PrintTo(const AtHandCase& row, std::ostream* out) { *out << row.name; }
 
 class TextAtHandTest : public testing::TestWithParam<AtHandCase> {};
 
-TEST_P(TextAtHandTest, TakesOnlyItemsDroppedAndOnlyAddressesCopied) {
+TEST_P(TextAtHandTest, TakesItemsDroppedOrAddressesCopied) {
   const AtHandCase& c = GetParam();
   EXPECT_EQ(holdsItems(c.text, kWebHost), c.dropTaken);
   const Text numbers = numbersOfCopiedAddresses(c.text, kWebHost);
@@ -71,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
         AtHandCase{"ChineseText", "\xB8\xE8\xC7\xFA 731685", false, ""},
         AtHandCase{"SeparatorsAlone", " \r\n\xA3\xAC ", false, ""},
         AtHandCase{"Empty", "", false, ""},
-        AtHandCase{"AsManyAddressesAsOneLookupTakes", addressLines(50), true, numbersUpTo(50)},
-        AtHandCase{"MoreAddressesThanOneLookupTakes", addressLines(51), true, ""},
+        AtHandCase{"FiftyAddresses", addressLines(50), true, numbersUpTo(50)},
+        AtHandCase{"FiftyOneAddresses", addressLines(51), true, ""},
         AtHandCase{"LongerThanAListIsRead", address(1) + std::string(kLongestListText, ' '), false,
                    ""}),
     RowName());
