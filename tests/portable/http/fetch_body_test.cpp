@@ -78,7 +78,7 @@ class FetchBodyCapTest : public testing::TestWithParam<CapCase> {};
 
 constexpr std::size_t k16MB = 16 * 1024 * 1024;
 
-TEST_P(FetchBodyCapTest, KeepsABodyShortOfItAndRefusesTheBytesThatReachIt) {
+TEST_P(FetchBodyCapTest, KeepsWhatIsShortOfItOnly) {
   const CapCase& c = GetParam();
   static const std::string source = patterned(k16MB + 16);
   FetchBody body;

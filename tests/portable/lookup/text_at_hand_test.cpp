@@ -39,7 +39,7 @@ void PrintTo(const AtHandCase& row, std::ostream* out) { *out << row.name; }
 
 class TextAtHandTest : public testing::TestWithParam<AtHandCase> {};
 
-TEST_P(TextAtHandTest, TakesItemsDroppedOrAddressesCopied) {
+TEST_P(TextAtHandTest, TakesTheItems) {
   const AtHandCase& c = GetParam();
   EXPECT_EQ(holdsItems(c.text, kWebHost), c.dropTaken);
   const Text numbers = numbersOfCopiedAddresses(c.text, kWebHost);
