@@ -40,6 +40,26 @@ stage_fuzz() {
   bash scripts/run-fuzz.sh build-fuzz
 }
 
+# The tests of one Windows build under Wine, in a virtual display of their
+# own, looked for from DISPLAY_NUMBER up: run_windows_tests ARCH BUILD
+# DISPLAY_NUMBER.
+run_windows_tests() {
+  xvfb-run -a -n "$3" -s "-screen 0 1024x768x24" bash -c '
+    set -euo pipefail
+    source scripts/wine-env.sh
+    run=(scripts/wine-run.sh --prefix="$2" --arch="$1")
+    # The Wine server and its services start here, apart from the tests:
+    # whatever starts them holds its output open until they end, and
+    # CTest would count that test as running until the last one ends.
+    "${run[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    brennic_wine_settings "$1" "$2"
+    "$WINESERVER" -w
+    "$WINESERVER" -p </dev/null >/dev/null 2>&1
+    "${run[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
+    ctest --test-dir "$3" --output-on-failure --timeout 300 -j"$(nproc)"
+  ' windows "$1" "$root/$2/wineprefix" "$2"
+}
+
 stage_windows() {
   local arches
   if brennic_runs_i686; then
@@ -54,30 +74,37 @@ stage_windows() {
   prefixes=()
   trap 'for prefix in "${prefixes[@]}"; do brennic_wine_stop "$prefix"; done' EXIT
   local arch build port
+  local -A builds=()
   for arch in "${arches[@]}"; do
     # Each build has its folder and its end-to-end tests' loopback port.
     case "$arch" in
       i686) build=build-win port="${BRENNIC_I686_TEST_PORT:-18081}" ;;
       x86_64) build=build-win-x86_64 port="${BRENNIC_X86_64_TEST_PORT:-18091}" ;;
     esac
-    echo "== Windows build and tests ($arch, Wine)"
+    echo "== Windows build ($arch)"
     bash scripts/build-windows.sh --arch="$arch" "$build" -DBRENNIC_TEST_SERVICE_PORT="$port"
     prefixes+=("$root/$build/wineprefix")
-    xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-      set -euo pipefail
-      source scripts/wine-env.sh
-      run=(scripts/wine-run.sh --prefix="$2" --arch="$1")
-      # The Wine server and its services start here, apart from the tests:
-      # whatever starts them holds its output open until they end, and
-      # CTest would count that test as running until the last one ends.
-      "${run[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
-      brennic_wine_settings "$1" "$2"
-      "$WINESERVER" -w
-      "$WINESERVER" -p </dev/null >/dev/null 2>&1
-      "${run[@]}" cmd /c exit </dev/null >/dev/null 2>&1 || true
-      ctest --test-dir "$3" --output-on-failure --timeout 300 -j"$(nproc)"
-    ' windows "$arch" "$root/$build/wineprefix" "$build"
+    builds[$arch]="$build"
   done
+
+  # The builds' tests run side by side: the end-to-end tests mostly wait on
+  # the program they drive, and each build has its own display, Wine prefix
+  # and port.
+  local -A pids=()
+  local display=110
+  for arch in "${arches[@]}"; do
+    run_windows_tests "$arch" "${builds[$arch]}" "$display" \
+      >"${builds[$arch]}/windows-tests.log" 2>&1 &
+    pids[$arch]=$!
+    display=$((display + 10))
+  done
+  local failed=0
+  for arch in "${arches[@]}"; do
+    echo "== Windows tests ($arch, Wine)"
+    wait "${pids[$arch]}" || failed=1
+    cat "${builds[$arch]}/windows-tests.log"
+  done
+  [ "$failed" = 0 ]
 
   echo "== the shipped program's file"
   python3 scripts/check-exe.py build-win/app/BrennicMP3.exe
