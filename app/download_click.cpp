@@ -25,18 +25,15 @@ static_assert(kLongestListText > kLongestRequestPath, "a list is read whenever o
 
 // What was typed, or the number alone when a whole share-page address was
 // pasted in its place.
-Text soundIdOf(Text typed) {
+std::string_view soundIdOf(const Text& typed) {
   const std::string_view soundId = shareAddressSoundId(typed.view(), SOUND_WEB_HOST);
-  if (soundId.empty()) return typed;
-  return Text::copyOf(soundId.data(), soundId.size());
+  return soundId.empty() ? typed.view() : soundId;
 }
 
 // Everything made from the answer is made without the fatal report: an
 // answer too large for the memory left ends in the failure message.
 void onAnswerFetched(ByteSet body) {
-  resultText = bytesToText(std::move(body));
-
-  switch (settleAnswer(resultText)) {
+  switch (settleBody(std::move(body), resultText)) {
     case AnswerOutcome::SoundMissing:
       showMessage(kSoundMissingText, 0);
       return;
@@ -58,6 +55,7 @@ void onDownloadClicked() {
   // A text too long for a list is not read, let alone sent.
   Text typed = length <= kLongestListText ? songIdText() : Text();
   const ItemList items(typed.view(), SOUND_WEB_HOST);
+  if (items.lacksMemory()) return showNoAddress();
   if (items.isTooLong()) {
     showMessage(kTooManyItemsText, 0);
     return;
@@ -65,7 +63,7 @@ void onDownloadClicked() {
   if (items.isList()) return lookUpList(std::move(typed), items);
   // A text that cannot fit the request is not sent.
   if (length > kLongestRequestPath ||
-      !startBackgroundFetch(requestAddressOf(soundIdOf(std::move(typed))), onAnswerFetched)) {
+      !startBackgroundFetch(requestAddressOf(soundIdOf(typed)), fetchInTurn, onAnswerFetched)) {
     showNoAddress();
   }
 }

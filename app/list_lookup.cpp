@@ -61,7 +61,7 @@ void lookUpList(Text typed, const ItemList& items) {
   ListLookup* lookup = new (block) ListLookup{std::move(typed), BatchResults(items)};
   Text urls[kMostItems];
   for (std::int32_t i = 0; i < items.count(); ++i) urls[i] = requestAddressOf(items.number(i));
-  if (!startBackgroundRun(urls, items.count(),
+  if (!startBackgroundRun(urls, items.count(), fetchInTurn,
                           {onItemStarted, onItemAnswered, onListEnded, lookup})) {
     release(lookup);
     showNoAddress();

@@ -2,18 +2,33 @@
 // its loopback service there.
 #include "app/lookup_steps.h"
 
+#include <utility>
+
 #include "lookup/extract_between.h"
+#include "lookup/lookup_run.h"
+#include "lookup/request_address.h"
+#include "runtime/http/fetch_in_time.h"
 #include "runtime/text/text_operations.h"
 #include "service_hosts.h"
 
+Text requestAddressOf(std::string_view soundId) {
+  return requestAddressOf(SOUND_API_HOST, soundId);
+}
+
 namespace {
-constexpr char kInfoAddressPrefix[] = "http://" SOUND_API_HOST "/sound/info?sound_id=";
+
+void postStarted(void* run, std::int32_t index) {
+  postFetchStarted(*static_cast<FetchRun*>(run), index);
+}
+
+void postAnswered(void* run, std::int32_t index, ByteSet body) {
+  postBody(*static_cast<FetchRun*>(run), index, std::move(body));
+}
+
 }  // namespace
 
-Text requestAddressOf(const Text& soundId) { return concatText(kInfoAddressPrefix, soundId); }
-
-Text requestAddressOf(std::string_view soundId) {
-  return requestAddressOf(Text::copyOf(soundId.data(), soundId.size()));
+void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run) {
+  runLookups(urls, count, {fetchUrlBytesInTime, postStarted, postAnswered, &run});
 }
 
 void showNoAddress() {

@@ -1,5 +1,6 @@
 // What the lookup of one item and the lookup of a list share: the request's
-// address, the failure message, and the copy of resultText with its message.
+// address, the fetches' work, the failure message, and the copy of
+// resultText with its message.
 #pragma once
 
 #include <string_view>
@@ -7,12 +8,17 @@
 #include "app/application.h"
 #include "lookup/answer_outcome.h"
 #include "runtime/base/text.h"
+#include "runtime/window/background_fetch.h"
 #include "runtime/window/clipboard.h"
 #include "runtime/window/message_box.h"
 
-// The request for the sound `soundId`, as typed or as a number.
-Text requestAddressOf(const Text& soundId);
+// The request for the sound `soundId`, as typed or as a number, to the
+// program's own API host.
 Text requestAddressOf(std::string_view soundId);
+
+// The work of every run of lookups on the fetch's thread: the URLs fetched
+// in turn, each within its deadline, by the lookup's rules (lookup_run.h).
+void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run);
 
 // "下载地址：获取失败", for whatever could not be made into an address;
 // resultText becomes the failure text.

@@ -2,6 +2,8 @@
 // `result` or is released before returning.
 #include "lookup/answer_outcome.h"
 
+#include <utility>
+
 #include "runtime/text/character_step.h"
 #include "lookup/extract_between.h"
 #include "lookup/json_string.h"
@@ -56,4 +58,9 @@ AnswerOutcome settleAnswer(Text& result) {
     return AnswerOutcome::NoAddress;
   }
   return AnswerOutcome::Address;
+}
+
+AnswerOutcome settleBody(ByteSet body, Text& result) {
+  result = bytesToText(std::move(body));
+  return settleAnswer(result);
 }

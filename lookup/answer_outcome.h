@@ -20,6 +20,10 @@ enum class AnswerOutcome {
 // Each new value is computed from the old one before the old is released.
 AnswerOutcome settleAnswer(Text& result);
 
+// The same for the body of an answer, made a text in `result` first: an
+// absent body, a failed fetch, leaves "获取失败" as NoAddress.
+AnswerOutcome settleBody(ByteSet body, Text& result);
+
 // The address as the answer's string has it: the text up to its first
 // double quote that no backslash escapes (a backslash escapes the character
 // after it; the walk steps over double-byte characters whole). A new text,

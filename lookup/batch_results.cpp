@@ -5,13 +5,15 @@
 
 #include "runtime/text/text_operations.h"
 
-BatchResults::BatchResults(const ItemList& items) : items_(items) {
+BatchResults::BatchResults(const ItemList& items)
+    : total_(items.count() < kMostItems ? items.count() : kMostItems) {
+  for (std::int32_t i = 0; i < total_; ++i) numbers_[i] = items.number(i);
   for (AnswerOutcome& outcome : outcomes_) outcome = AnswerOutcome::NoAddress;
 }
 
 void BatchResults::settle(std::int32_t index, ByteSet body) {
-  Text answer = bytesToText(std::move(body));
-  outcomes_[index] = settleAnswer(answer);
+  Text answer;
+  outcomes_[index] = settleBody(std::move(body), answer);
   if (outcomes_[index] == AnswerOutcome::Address) addresses_[index] = std::move(answer);
 }
 

@@ -11,7 +11,8 @@
 
 class BatchResults {
  public:
-  // The items of a list that is not too long, in order. Each counts as
+  // The items of a window's list, not too long, in order; their numbers
+  // point into the list's text, which must outlive the results. Each counts as
   // failed until its answer is settled, so an item whose fetch never ran
   // (the service was found dead before it) stays a failure.
   explicit BatchResults(const ItemList& items);
@@ -21,16 +22,17 @@ class BatchResults {
   // is a failure. Never ends the program.
   void settle(std::int32_t index, ByteSet body);
 
-  std::int32_t total() const { return items_.count(); }
+  std::int32_t total() const { return total_; }
   std::int32_t found() const;
 
-  std::string_view number(std::int32_t index) const { return items_.number(index); }
+  std::string_view number(std::int32_t index) const { return numbers_[index]; }
   AnswerOutcome outcome(std::int32_t index) const { return outcomes_[index]; }
   // The item's address; the absent text unless its outcome is Address.
   const Text& address(std::int32_t index) const { return addresses_[index]; }
 
  private:
-  ItemList items_;
+  std::int32_t total_;
+  std::string_view numbers_[kMostItems];
   AnswerOutcome outcomes_[kMostItems];
   Text addresses_[kMostItems];
 };

@@ -66,22 +66,27 @@ class Decimal {
 };
 
 template <class Out>
-void putItemLine(const BatchResults& results, std::int32_t index, Out& out) {
-  switch (results.outcome(index)) {
+void putItemLine(std::string_view number, AnswerOutcome outcome, const Text& address, Out& out) {
+  switch (outcome) {
     case AnswerOutcome::Address:
-      out.put(results.address(index).view());
+      out.put(address.view());
       return;
     case AnswerOutcome::SoundMissing:
-      out.put(results.number(index));
+      out.put(number);
       out.put(kNumberSeparator);
       out.put(kSoundMissingText);
       return;
     case AnswerOutcome::NoAddress:
-      out.put(results.number(index));
+      out.put(number);
       out.put(kNumberSeparator);
       out.put(kExtractFailedText);
       return;
   }
+}
+
+template <class Out>
+void putItemLine(const BatchResults& results, std::int32_t index, Out& out) {
+  putItemLine(results.number(index), results.outcome(index), results.address(index), out);
 }
 
 }  // namespace
@@ -129,5 +134,21 @@ Text progressTitle(const Text& title, std::int32_t current, std::int32_t total) 
     out.put("/");
     out.put(Decimal(total).view());
     out.put("）");
+  });
+}
+
+Text itemLine(std::string_view number, AnswerOutcome outcome, const Text& address,
+              ItemLineForm form) {
+  return textWrittenBy([&](auto& out) {
+    if (form == ItemLineForm::Tabbed) {
+      out.put(number);
+      out.put("\t");
+      out.put(outcome == AnswerOutcome::Address        ? address.view()
+              : outcome == AnswerOutcome::SoundMissing ? std::string_view(kSoundMissingText)
+                                                       : std::string_view(kExtractFailedText));
+    } else {
+      putItemLine(number, outcome, address, out);
+    }
+    out.put(kLineBreak);
   });
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "lookup/batch_results.h"
 #include "runtime/base/text.h"
@@ -27,3 +28,14 @@ Text batchClipboardText(const BatchResults& results);
 
 // `title` followed by "（current/total）".
 Text progressTitle(const Text& title, std::int32_t current, std::int32_t total);
+
+enum class ItemLineForm {
+  AsListed,  // as the message lists it
+  Tabbed,    // "<number>", a tab, then the address, "歌曲不存在" or "获取失败"
+};
+
+// One item's line, ended by CRLF: as the message lists it, its address,
+// "<number>：歌曲不存在" or "<number>：获取失败"; or tabbed. The absent text
+// when its memory cannot be had.
+Text itemLine(std::string_view number, AnswerOutcome outcome, const Text& address,
+              ItemLineForm form);

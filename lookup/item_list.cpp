@@ -3,7 +3,10 @@
 
 #include <cstring>
 
+#include <utility>
+
 #include "lookup/share_address.h"
+#include "runtime/base/heap.h"
 #include "runtime/text/character_step.h"
 
 namespace {
@@ -37,12 +40,25 @@ std::string_view pieceOf(std::string_view text, std::int32_t start, std::int32_t
 
 }  // namespace
 
-ItemList::ItemList(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
+ItemList::ItemList(std::string_view typed, std::string_view webHost, ItemKinds kinds,
+                   std::int32_t mostItems)
+    : mostItems_(mostItems) {
   if (!read(typed, webHost, kinds)) {
     itemsRead_ = 0;
     count_ = 0;
   }
 }
+
+ItemList::ItemList(ItemList&& other) noexcept
+    : mostItems_(other.mostItems_),
+      itemsRead_(std::exchange(other.itemsRead_, 0)),
+      count_(std::exchange(other.count_, 0)),
+      room_(std::exchange(other.room_, 0)),
+      numbers_(std::exchange(other.numbers_, nullptr)),
+      nonItem_(other.nonItem_),
+      lacksMemory_(other.lacksMemory_) {}
+
+ItemList::~ItemList() { heapRelease(numbers_); }
 
 // False as soon as a piece between separators is no item.
 bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds kinds) {
@@ -64,18 +80,36 @@ bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds 
 bool ItemList::take(std::string_view piece, std::string_view webHost, ItemKinds kinds) {
   if (piece.empty()) return true;
   const bool bare = isDigitRun(piece);
-  if (bare && kinds == ItemKinds::AddressesOnly) return false;
   std::string_view number = bare ? piece : shareAddressSoundId(piece, webHost);
-  if (number.empty()) return false;
+  if (number.empty() || (bare && kinds == ItemKinds::AddressesOnly)) {
+    nonItem_ = piece;
+    return false;
+  }
   ++itemsRead_;
-  keep(number);
-  return true;
+  return keep(number);
 }
 
-void ItemList::keep(std::string_view number) {
-  if (count_ > kMostItems) return;  // too long already, whatever comes
+bool ItemList::isKept(std::string_view number) const {
   for (std::int32_t i = 0; i < count_; ++i) {
-    if (numbers_[i] == number) return;
+    if (numbers_[i] == number) return true;
+  }
+  return false;
+}
+
+// False when the list cannot grow for lack of memory.
+bool ItemList::keep(std::string_view number) {
+  if (count_ > mostItems_ || isKept(number)) return true;  // too long already, or a repeat
+  if (count_ == room_) {
+    const std::int32_t room = room_ == 0 ? 16 : room_ * 2;
+    void* grown =
+        heapTryResize(numbers_, sizeof(std::string_view) * static_cast<std::size_t>(room));
+    if (grown == nullptr) {
+      lacksMemory_ = true;
+      return false;
+    }
+    numbers_ = static_cast<std::string_view*>(grown);
+    room_ = room;
   }
   numbers_[count_++] = number;
+  return true;
 }

@@ -6,8 +6,11 @@
 #include <cstdint>
 #include <string_view>
 
-// No more distinct items than this are looked up in one go.
+// No more distinct items than this are looked up in one go from the window.
 inline constexpr std::int32_t kMostItems = 50;
+
+// A list that any number of distinct items may fill, as a script's is.
+inline constexpr std::int32_t kAnyNumberOfItems = 0x7FFFFFFF;
 
 // No longer text is read as a list: room for kMostItems share-page
 // addresses with whatever follows their numbers.
@@ -26,17 +29,29 @@ class ItemList {
   // share-page address on `webHost` (share_address.h), whose number it
   // stands for; with AddressesOnly, only the latter. A text holding
   // anything else holds no item at all. The numbers point into `typed`:
-  // nothing is allocated.
+  // only the list of their places is allocated.
   ItemList(std::string_view typed, std::string_view webHost,
-           ItemKinds kinds = ItemKinds::NumbersAndAddresses);
+           ItemKinds kinds = ItemKinds::NumbersAndAddresses, std::int32_t mostItems = kMostItems);
+  ItemList(ItemList&& other) noexcept;
+  ItemList& operator=(ItemList&& other) = delete;
+  ItemList(const ItemList&) = delete;
+  ItemList& operator=(const ItemList&) = delete;
+  ~ItemList();
 
   // Two or more items and nothing else: looked up one by one. Any other
   // text is looked up as typed.
   bool isList() const { return itemsRead_ >= 2; }
 
-  // More than kMostItems distinct numbers: nothing is looked up. Only the
-  // first kMostItems + 1 of them are kept.
-  bool isTooLong() const { return count_ > kMostItems; }
+  // More than `mostItems` distinct numbers: nothing is looked up. Only the
+  // first mostItems + 1 of them are kept.
+  bool isTooLong() const { return count_ > mostItems_; }
+
+  // The first piece between separators that is no item, when the text holds
+  // one (and so no item at all); the empty view otherwise.
+  std::string_view firstNonItem() const { return nonItem_; }
+
+  // The memory for the list of places could not be had: nothing is looked up.
+  bool lacksMemory() const { return lacksMemory_; }
 
   // The distinct numbers in the order they first came, repeats dropped.
   std::int32_t count() const { return count_; }
@@ -45,9 +60,14 @@ class ItemList {
  private:
   bool read(std::string_view typed, std::string_view webHost, ItemKinds kinds);
   bool take(std::string_view piece, std::string_view webHost, ItemKinds kinds);
-  void keep(std::string_view number);
+  bool keep(std::string_view number);
+  bool isKept(std::string_view number) const;
 
+  std::int32_t mostItems_;
   std::int32_t itemsRead_ = 0;
   std::int32_t count_ = 0;
-  std::string_view numbers_[kMostItems + 1];
+  std::int32_t room_ = 0;
+  std::string_view* numbers_ = nullptr;  // on the heap, room_ of them
+  std::string_view nonItem_;
+  bool lacksMemory_ = false;
 };

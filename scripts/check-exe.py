@@ -1,13 +1,15 @@
 #!/usr/bin/env python3
-"""Checks the file of the program we ship, without running it: a PE32 GUI
-executable for i386 that imports only system DLLs and carries the manifest
-(type 24, id 1) with its per-monitor DPI declarations, the icon group
-DEFAULT_ICON with an image of each size a display scale takes and the
-version information; no larger than 72 KB, and without the C++ run-time's
-exception support, which a single throwing library call brings in whole.
-Prints what it found; exits 1 on the first miss.
+"""Checks the file of a program we ship, without running it: a PE32
+executable for i386 that imports only system DLLs and carries the version
+information, without the C++ run-time's exception support, which a single
+throwing library call brings in whole. The window program is a GUI
+executable no larger than 72 KB with the manifest (type 24, id 1) and its
+per-monitor DPI declarations and the icon group DEFAULT_ICON with an image
+of each size a display scale takes; with --console, brennic-url is a
+console executable under 48 KB. Prints what it found; exits 1 on the first
+miss.
 
-    check-exe.py EXE
+    check-exe.py [--console] EXE
 """
 import struct
 import sys
@@ -21,7 +23,9 @@ ICON_SIZES = (16, 20, 24, 32, 40, 48, 256)
 IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
+IMAGE_SUBSYSTEM_WINDOWS_CUI = 3
 LARGEST_SIZE = 72 * 1024
+LARGEST_CONSOLE_SIZE = 48 * 1024
 
 
 class Miss(Exception):
@@ -35,7 +39,7 @@ def expect(condition, what):
 
 
 class Image:
-    def __init__(self, data):
+    def __init__(self, data, subsystem_wanted):
         self.data = data
         expect(data[:2] == b"MZ", "DOS header")
         pe = struct.unpack_from("<I", data, 0x3C)[0]
@@ -46,7 +50,7 @@ class Image:
         magic = struct.unpack_from("<H", data, optional)[0]
         expect(magic == PE32_MAGIC, "PE32 optional header (magic 0x%x)" % magic)
         subsystem = struct.unpack_from("<H", data, optional + 68)[0]
-        expect(subsystem == IMAGE_SUBSYSTEM_WINDOWS_GUI, "GUI subsystem (%d)" % subsystem)
+        expect(subsystem == subsystem_wanted[0], "%s subsystem (%d)" % (subsystem_wanted[1], subsystem))
         self.directories = optional + 96
         self.sections = []
         table = optional + optional_size
@@ -121,17 +125,28 @@ class Resources:
         return self.image.data[start:start + size]
 
 
-def main(path):
+def check_version(resources):
+    version = resources.data_of(RT_VERSION, 1)
+    expect(version is not None, "VERSIONINFO")
+    expect(b"\xbd\x04\xef\xfe" in version, "VERSIONINFO's fixed file information")
+
+
+def main(path, console):
     data = open(path, "rb").read()
-    expect(len(data) < LARGEST_SIZE, "under %d bytes, not %d" % (LARGEST_SIZE, len(data)))
+    largest = LARGEST_CONSOLE_SIZE if console else LARGEST_SIZE
+    expect(len(data) < largest, "under %d bytes, not %d" % (largest, len(data)))
     expect(b"terminate called" not in data, "no C++ exception support")
-    image = Image(data)
+    image = Image(data, (IMAGE_SUBSYSTEM_WINDOWS_CUI, "console") if console
+                  else (IMAGE_SUBSYSTEM_WINDOWS_GUI, "GUI"))
 
     dlls = imported_dlls(image)
     foreign = [dll for dll in dlls if dll.lower() not in SYSTEM_DLLS]
     expect(not foreign, "only system DLLs imported: %s" % ", ".join(sorted(dlls)))
 
     resources = Resources(image)
+    check_version(resources)
+    if console:
+        return
     manifest = resources.data_of(RT_MANIFEST, 1)
     expect(manifest is not None, "manifest, type 24 id 1")
     text = manifest.decode("utf-8", "replace")
@@ -152,16 +167,16 @@ def main(path):
         expect(resources.data_of(RT_ICON, sizes[(side, side)]) is not None,
                "the %dx%d image's icon data" % (side, side))
 
-    version = resources.data_of(RT_VERSION, 1)
-    expect(version is not None, "VERSIONINFO")
-    expect(b"\xbd\x04\xef\xfe" in version, "VERSIONINFO's fixed file information")
-
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2:
+    arguments = sys.argv[1:]
+    console = arguments[:1] == ["--console"]
+    if console:
+        arguments = arguments[1:]
+    if len(arguments) != 1:
         sys.exit(__doc__)
     try:
-        main(sys.argv[1])
+        main(arguments[0], console)
     except (Miss, struct.error, ValueError, IndexError, StopIteration) as miss:
-        print("%s: not as shipped: %s" % (sys.argv[1], miss), file=sys.stderr)
+        print("%s: not as shipped: %s" % (arguments[0], miss), file=sys.stderr)
         sys.exit(1)

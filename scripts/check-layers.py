@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks who includes whom, from the quoted #include lines of the sources:
 - a runtime/ folder includes only from itself and the folders below it, in
-  the order platform, base, text, http, window, lifecycle;
+  the order platform, base, text, http, console, window, lifecycle;
 - lookup/ includes only from runtime/ and itself: nothing from app/;
+- app/command/, the command-line program, includes nothing of the window
+  program's (the rest of app/), nor the window program anything of it;
 - runtime/, lookup/ and app/ include nothing from tests/ or bench/;
 - tests/ includes nothing from bench/, and bench/ takes from tests/ only
   what the two share, tests/shared/.
@@ -13,7 +15,7 @@ import pathlib
 import re
 import sys
 
-RUNTIME_LAYERS = ["platform", "base", "text", "http", "window", "lifecycle"]
+RUNTIME_LAYERS = ["platform", "base", "text", "http", "console", "window", "lifecycle"]
 SOURCE_SUFFIXES = {".h", ".cpp", ".rc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 
@@ -33,7 +35,10 @@ def allowed(source: pathlib.PurePosixPath, included: str) -> bool:
     if where == "lookup":
         return target[0] in ("runtime", "lookup")
     if where == "app":
-        return target[0] in ("runtime", "lookup", "app")
+        if target[0] != "app":
+            return target[0] in ("runtime", "lookup")
+        in_command = len(source.parts) > 2 and source.parts[1] == "command"
+        return in_command == (len(target) > 2 and target[1] == "command")
     if where == "tests":
         return target[0] != "bench"
     if where == "bench":

@@ -3,8 +3,8 @@
 
     check-release-zip.py ZIP
 
-its name carries a version, its entries are the program, the usage note and
-SHA256SUMS in that order, the note is GBK text with CRLF line ends that
+its name carries a version, its entries are the program, its command-line
+companion, the usage note and SHA256SUMS in that order, the note is GBK text with CRLF line ends that
 names that version, and SHA256SUMS holds the entries' digests. Prints every
 fault and exits non-zero if there is one."""
 import hashlib
@@ -13,7 +13,7 @@ import re
 import sys
 import zipfile
 
-ENTRY_NAMES = ["BrennicMP3.exe", "使用说明.txt", "SHA256SUMS"]
+ENTRY_NAMES = ["BrennicMP3.exe", "brennic-url.exe", "使用说明.txt", "SHA256SUMS"]
 
 
 def note_faults(note, version):
@@ -36,7 +36,7 @@ def note_faults(note, version):
 
 
 def sums_faults(sums, entries):
-    expected = "".join(f"{hashlib.sha256(entries[name]).hexdigest()}  {name}\n" for name in ENTRY_NAMES[:2])
+    expected = "".join(f"{hashlib.sha256(entries[name]).hexdigest()}  {name}\n" for name in ENTRY_NAMES[:-1])
     return [] if sums.decode("utf-8", "replace") == expected else ["SHA256SUMS does not match the entries"]
 
 

@@ -41,14 +41,15 @@ def write_archive(path, entries):
             archive.writestr(info, data, compresslevel=9)
 
 
-def main(exe_path, note_path, zip_path):
-    with open(exe_path, "rb") as exe:
-        entries = [("BrennicMP3.exe", exe.read()), (NOTE_NAME, note_bytes(note_path))]
+def main(exe_path, command_path, note_path, zip_path):
+    with open(exe_path, "rb") as exe, open(command_path, "rb") as command:
+        entries = [("BrennicMP3.exe", exe.read()), ("brennic-url.exe", command.read()),
+                   (NOTE_NAME, note_bytes(note_path))]
     entries.append(("SHA256SUMS", sums_bytes(entries)))
     write_archive(zip_path, entries)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 4:
+    if len(sys.argv) != 5:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -37,7 +37,7 @@ fi
 arguments_file="$build/run-arguments"
 fresh=()
 [ "$(cat "$arguments_file" 2>/dev/null)" = "${cmake_args[*]}" ] || fresh=(--fresh)
-BUILD_TARGETS="BrennicMP3 demo_lookup" bash scripts/build-windows.sh --arch="$arch" "$build" \
+BUILD_TARGETS="BrennicMP3 brennic-url demo_lookup" bash scripts/build-windows.sh --arch="$arch" "$build" \
   "${fresh[@]}" "${cmake_args[@]}"
 printf '%s' "${cmake_args[*]}" >"$arguments_file"
 program="$build/app/BrennicMP3.exe"

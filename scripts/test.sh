@@ -6,7 +6,7 @@
 # - windows: every test program under Wine in a virtual display (the i686
 #   and the x86_64 builds where this machine runs 32-bit programs, the
 #   x86_64 build alone where it cannot, or BRENNIC_FORCE_X86_64=1), and the
-#   shipped i686 program's file, checked without running it;
+#   shipped i686 programs' files, checked without running them;
 # - release: the release, reproducible and whole.
 #   test.sh [native|fuzz|windows|release]   (no stage: all of them, in order)
 # The end-to-end tests' loopback ports are BRENNIC_I686_TEST_PORT (18081)
@@ -67,8 +67,8 @@ stage_windows() {
   else
     arches=(x86_64)
     echo "== Windows tests on the x86_64 build only: $(brennic_x86_64_reason)"
-    echo "== the shipped program (i686)"
-    BUILD_TARGETS=BrennicMP3 bash scripts/build-windows.sh --arch=i686 build-win
+    echo "== the shipped programs (i686)"
+    BUILD_TARGETS="BrennicMP3 brennic-url" bash scripts/build-windows.sh --arch=i686 build-win
   fi
 
   prefixes=()
@@ -106,8 +106,9 @@ stage_windows() {
   done
   [ "$failed" = 0 ]
 
-  echo "== the shipped program's file"
+  echo "== the shipped programs' files"
   python3 scripts/check-exe.py build-win/app/BrennicMP3.exe
+  python3 scripts/check-exe.py --console build-win/app/command/brennic-url.exe
 }
 
 stage_release() {

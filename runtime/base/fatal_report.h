@@ -1,5 +1,6 @@
-// The fatal runtime error report: an error box captioned "错误", then the
-// end of the process with exit code -1 and without the exit routines.
+// The fatal runtime error report: an error box captioned "错误" (a console
+// program writes it to standard error instead), then the end of the process
+// with exit code -1 and without the exit routines.
 // It takes bytes, not a Text, and builds the report without the heap, so
 // that running out of memory can end through it.
 #pragma once
@@ -8,7 +9,9 @@
 #include <string_view>
 
 // Shows the report for `message` and ends the process; never returns.
-// Windows: lifecycle/lifecycle_win32.cpp; natively: fatal_report_native.cpp.
+// Windows: lifecycle/fatal_report_box_win32.cpp or, in a console program,
+// console/fatal_report_stream_win32.cpp (brennic_link_runtime picks one);
+// natively: fatal_report_native.cpp.
 [[noreturn]] void reportFatalError(std::string_view message);
 
 inline constexpr char kFatalReportCaption[] = "错误";

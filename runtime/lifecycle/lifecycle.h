@@ -28,3 +28,7 @@ void runMessageLoop();
 // Runs the exit routines (at a normal end; the fatal report has emptied the
 // list before) and releases what the runtime holds. Safe to reach twice.
 void shutDownRuntime(int exitCode);
+
+// The end after a fatal error: the exit routines are dropped, not run, and
+// what the runtime holds is released.
+void shutDownRuntimeAfterFatalError();

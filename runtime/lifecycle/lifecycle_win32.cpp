@@ -94,11 +94,7 @@ void shutDownRuntime(int exitCode) {
   if (backgroundFetchThreadsAlive()) ExitProcess(static_cast<UINT>(exitCode));
 }
 
-void reportFatalError(std::string_view message) {
-  char report[1024];
-  formatFatalReport(message, report, sizeof report);
-  MessageBoxA(nullptr, report, kFatalReportCaption, MB_OK | MB_ICONERROR);
+void shutDownRuntimeAfterFatalError() {
   runtimeLifecycle.exitRoutines.clear();
   shutDownRuntime(-1);
-  ExitProcess(static_cast<UINT>(-1));
 }

@@ -22,25 +22,38 @@ struct FetchRunHandlers {
   void* context;
 };
 
-// Fetches the `count` URLs at `urls`, which it takes over, one after
-// another on a thread of its own. A fetch that fails (an absent body) ends
-// the run: the service is taken for dead, and the URLs after it are not
-// fetched. A fetch that has not ended within 30 seconds is given up, which
-// ends the run too, its thread left to end by itself.
+// The run as its own thread sees it.
+struct FetchRun;
+
+// On the run's thread: the fetch of URL `index` begins.
+void postFetchStarted(FetchRun& run, std::int32_t index);
+// On the run's thread: the body of URL `index` is in (absent when that
+// fetch failed). Each URL's body is handed over once at most.
+void postBody(FetchRun& run, std::int32_t index, ByteSet body);
+
+// The run's work on its thread: fetches the `count` URLs at `urls` in its
+// own order and with its own deadlines, telling the user-interface thread
+// of each through `run`. The run ends when it returns.
+using FetchRunWork = void (*)(const Text* urls, std::int32_t count, FetchRun& run);
+
+// Does `work` with the `count` URLs at `urls`, which it takes over, on a
+// thread of its own.
 // False when a run is already under way, `count` is not positive or no
 // thread can be started: nothing is fetched then, and no handler called.
-bool startBackgroundRun(Text* urls, std::int32_t count, const FetchRunHandlers& handlers);
+bool startBackgroundRun(Text* urls, std::int32_t count, FetchRunWork work,
+                        const FetchRunHandlers& handlers);
 
 // Runs on the user-interface thread with the fetched body (absent when the
 // fetch failed), never while a message box is up.
 using FetchedHandler = void (*)(ByteSet body);
 
 // A run of the one `url`, whose body goes to `onFetched` at its end.
-bool startBackgroundFetch(Text url, FetchedHandler onFetched);
+bool startBackgroundFetch(Text url, FetchRunWork work, FetchedHandler onFetched);
 
 // From the start of a run until its end has been handed over.
 bool backgroundFetchRunning();
 
-// Whether a fetch's thread has yet to end: it may be closing its
-// connection after the run's end has been handed over.
+// Whether a run's thread, or a fetch's, has yet to end: a fetch may be
+// closing its connection after the run's end has been handed over, or still
+// waiting after its deadline.
 bool backgroundFetchThreadsAlive();

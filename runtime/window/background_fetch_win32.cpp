@@ -3,14 +3,14 @@
 // each fetch begins, as each body is in and when the run is done. Posted
 // messages reach it from every message loop of the thread, a message box's
 // included, so the end is held back until no box is up: handlers never
-// nest. A timer of the same window ends a fetch that outlasts its deadline.
+// nest. The deadlines are the work's own.
 #include <windows.h>
 
 #include <new>
 #include <utility>
 
 #include "runtime/base/heap.h"
-#include "runtime/http/http_fetch.h"
+#include "runtime/http/fetch_in_time.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/message_box.h"
 
@@ -23,47 +23,48 @@ constexpr UINT kBodyMessage = WM_APP + 2;
 constexpr UINT kRunDoneMessage = WM_APP + 3;
 constexpr UINT_PTR kRetryTimer = 1;
 constexpr UINT kRetryMilliseconds = 50;
-// A fetch ends by then whatever the service does: an answer that keeps
-// coming a byte at a time outlasts every bounded wait of the connection.
-constexpr UINT_PTR kDeadlineTimer = 2;
-constexpr UINT kLongestFetchMilliseconds = 30000;
 
-struct FetchStep {
-  Text url;
-  ByteSet body;  // written by the thread before it posts kBodyMessage
-};
+}  // namespace
 
 // One run, shared by the user-interface thread and the run's thread and
-// freed by whichever lets go of it last. The thread writes a step's body
-// before it posts, and never touches that step again; the user-interface
-// thread takes the body only after the post. A run given up at the deadline
-// is left to its thread, which posts nothing more.
+// freed by whichever lets go of it last. The thread writes a URL's body
+// before it posts, and never touches that body again; the user-interface
+// thread takes the body only after the post.
 struct FetchRun {
-  enum : LONG { kRunning, kDone, kGivenUp };
-
-  FetchStep* steps;
+  Text* urls;
+  ByteSet* bodies;
   std::int32_t count;
+  FetchRunWork work;
   LPARAM serial;  // tells this run's messages from those of an earlier one
-  volatile LONG state;
   volatile LONG holders;
 };
 
-FetchRun* newRun(Text* urls, std::int32_t count, LPARAM serial) {
+namespace {
+
+FetchRun* newRun(Text* urls, std::int32_t count, FetchRunWork work, LPARAM serial) {
+  const std::size_t each = sizeof(Text) + sizeof(ByteSet);
   void* block = heapTryAllocate(sizeof(FetchRun));
-  void* stepsBlock = heapTryAllocate(sizeof(FetchStep) * static_cast<std::size_t>(count));
+  void* stepsBlock = heapTryAllocate(each * static_cast<std::size_t>(count));
   if (block == nullptr || stepsBlock == nullptr) {
     heapRelease(block);
     heapRelease(stepsBlock);
     return nullptr;
   }
-  FetchStep* steps = static_cast<FetchStep*>(stepsBlock);
-  for (std::int32_t i = 0; i < count; ++i) new (&steps[i]) FetchStep{std::move(urls[i]), ByteSet()};
-  return new (block) FetchRun{steps, count, serial, FetchRun::kRunning, 2};
+  Text* runUrls = static_cast<Text*>(stepsBlock);
+  ByteSet* bodies = reinterpret_cast<ByteSet*>(runUrls + count);
+  for (std::int32_t i = 0; i < count; ++i) {
+    new (&runUrls[i]) Text(std::move(urls[i]));
+    new (&bodies[i]) ByteSet();
+  }
+  return new (block) FetchRun{runUrls, bodies, count, work, serial, 2};
 }
 
 void freeRun(FetchRun* run) {
-  for (std::int32_t i = 0; i < run->count; ++i) run->steps[i].~FetchStep();
-  heapRelease(run->steps);
+  for (std::int32_t i = 0; i < run->count; ++i) {
+    run->urls[i].~Text();
+    run->bodies[i].~ByteSet();
+  }
+  heapRelease(run->urls);
   run->~FetchRun();
   heapRelease(run);
 }
@@ -72,23 +73,12 @@ void letGo(FetchRun* run) {
   if (InterlockedDecrement(&run->holders) == 0) freeRun(run);
 }
 
-// Moves the run from running to `state`; false when it had left running.
-bool settle(FetchRun* run, LONG state) {
-  return InterlockedCompareExchange(&run->state, state, FetchRun::kRunning) == FetchRun::kRunning;
-}
-
-bool isRunning(FetchRun* run) {
-  return InterlockedCompareExchange(&run->state, FetchRun::kRunning, FetchRun::kRunning) ==
-         FetchRun::kRunning;
-}
-
 // The user-interface thread's side of the run: the run it waits for, then
 // the end it holds until no message box is up.
 struct BackgroundFetch {
   HWND notify = nullptr;
   FetchRun* run = nullptr;
   LPARAM lastSerial = 0;
-  ULONGLONG started = 0;  // when the current fetch began, in GetTickCount64's milliseconds
   std::int32_t fetched = 0;
   FetchRunHandlers handlers = {};  // until the end has been handed over
   ByteSet singleBody;              // the body of a run of startBackgroundFetch
@@ -96,36 +86,17 @@ struct BackgroundFetch {
 };
 
 BackgroundFetch fetch;
-// Fetch threads not yet ended: those of runs done or given up included.
+// Run threads not yet ended: those of runs done included.
 volatile LONG threadsAlive = 0;
 
 void post(FetchRun* run, UINT message, std::int32_t index) {
   PostMessageA(fetch.notify, message, static_cast<WPARAM>(index), run->serial);
 }
 
-// The step that the fetch's thread has in hand.
-struct StepInHand {
-  FetchRun* run;
-  std::int32_t index;
-};
-
-void onBodyReady(ByteSet body, void* context) {
-  const StepInHand* step = static_cast<const StepInHand*>(context);
-  FetchRun* run = step->run;
-  const bool lastOfTheRun = body.isAbsent() || step->index == run->count - 1;
-  run->steps[step->index].body = std::move(body);
-  if (isRunning(run)) post(run, kBodyMessage, step->index);
-  // Told before the connection closes, which can take a while.
-  if (lastOfTheRun && settle(run, FetchRun::kDone)) post(run, kRunDoneMessage, step->index);
-}
-
-DWORD WINAPI fetchThread(void* context) {
+DWORD WINAPI runThread(void* context) {
   FetchRun* run = static_cast<FetchRun*>(context);
-  for (std::int32_t i = 0; i < run->count && isRunning(run); ++i) {
-    post(run, kFetchStartedMessage, i);
-    StepInHand step = {run, i};
-    fetchUrlBytesThen(run->steps[i].url, onBodyReady, &step);
-  }
+  run->work(run->urls, run->count, *run);
+  post(run, kRunDoneMessage, 0);
   letGo(run);
   InterlockedDecrement(&threadsAlive);
   return 0;
@@ -155,7 +126,6 @@ void deliverEnd() {
 
 // The run is over for the user-interface thread.
 void finish() {
-  KillTimer(fetch.notify, kDeadlineTimer);
   letGo(std::exchange(fetch.run, nullptr));
   deliverEnd();
 }
@@ -163,8 +133,6 @@ void finish() {
 bool isCurrent(LPARAM serial) { return fetch.run != nullptr && serial == fetch.run->serial; }
 
 void onFetchStarted(std::int32_t index) {
-  fetch.started = GetTickCount64();
-  SetTimer(fetch.notify, kDeadlineTimer, kLongestFetchMilliseconds, nullptr);
   if (fetch.handlers.onFetchStarted != nullptr) {
     fetch.handlers.onFetchStarted(fetch.handlers.context, index);
   }
@@ -172,7 +140,7 @@ void onFetchStarted(std::int32_t index) {
 
 void onBodyIn(std::int32_t index) {
   ++fetch.fetched;
-  fetch.handlers.onBody(fetch.handlers.context, index, std::move(fetch.run->steps[index].body));
+  fetch.handlers.onBody(fetch.handlers.context, index, std::move(fetch.run->bodies[index]));
 }
 
 LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -187,14 +155,6 @@ LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case kRunDoneMessage:
       if (isCurrent(lParam)) finish();
       return 0;
-  }
-  // A timer message of an earlier fetch can still be waiting in the queue;
-  // the timer's own ticks may fall a little short of the deadline by the
-  // clock.
-  if (message == WM_TIMER && wParam == kDeadlineTimer && fetch.run != nullptr &&
-      GetTickCount64() - fetch.started >= kLongestFetchMilliseconds / 2) {
-    if (settle(fetch.run, FetchRun::kGivenUp)) finish();
-    return 0;
   }
   if (message == WM_TIMER && wParam == kRetryTimer && fetch.run == nullptr &&
       fetch.handlers.onEnd != nullptr) {
@@ -220,12 +180,22 @@ HWND notifyWindow() {
 
 }  // namespace
 
-bool startBackgroundRun(Text* urls, std::int32_t count, const FetchRunHandlers& handlers) {
+void postFetchStarted(FetchRun& run, std::int32_t index) {
+  post(&run, kFetchStartedMessage, index);
+}
+
+void postBody(FetchRun& run, std::int32_t index, ByteSet body) {
+  run.bodies[index] = std::move(body);
+  post(&run, kBodyMessage, index);
+}
+
+bool startBackgroundRun(Text* urls, std::int32_t count, FetchRunWork work,
+                        const FetchRunHandlers& handlers) {
   if (backgroundFetchRunning() || count <= 0 || notifyWindow() == nullptr) return false;
-  FetchRun* run = newRun(urls, count, fetch.lastSerial + 1);
+  FetchRun* run = newRun(urls, count, work, fetch.lastSerial + 1);
   if (run == nullptr) return false;
   InterlockedIncrement(&threadsAlive);
-  HANDLE thread = CreateThread(nullptr, 0, fetchThread, run, 0, nullptr);
+  HANDLE thread = CreateThread(nullptr, 0, runThread, run, 0, nullptr);
   if (thread == nullptr) {
     InterlockedDecrement(&threadsAlive);
     freeRun(run);
@@ -236,13 +206,11 @@ bool startBackgroundRun(Text* urls, std::int32_t count, const FetchRunHandlers& 
   fetch.run = run;
   fetch.fetched = 0;
   fetch.handlers = handlers;
-  fetch.started = GetTickCount64();
-  SetTimer(fetch.notify, kDeadlineTimer, kLongestFetchMilliseconds, nullptr);
   refreshCursor();
   return true;
 }
 
-bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
+bool startBackgroundFetch(Text url, FetchRunWork work, FetchedHandler onFetched) {
   if (backgroundFetchRunning()) return false;
   fetch.onSingleFetched = onFetched;
   const FetchRunHandlers handlers = {
@@ -251,9 +219,11 @@ bool startBackgroundFetch(Text url, FetchedHandler onFetched) {
         std::exchange(fetch.onSingleFetched, nullptr)(std::move(fetch.singleBody));
       },
       nullptr};
-  return startBackgroundRun(&url, 1, handlers);
+  return startBackgroundRun(&url, 1, work, handlers);
 }
 
 bool backgroundFetchRunning() { return fetch.handlers.onEnd != nullptr; }
 
-bool backgroundFetchThreadsAlive() { return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0; }
+bool backgroundFetchThreadsAlive() {
+  return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0 || fetchThreadsAlive();
+}

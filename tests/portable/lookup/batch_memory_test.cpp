@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lookup/batch_texts.h"
+#include "lookup/item_list.h"
 #include "tests/portable/lookup/batch_fixture.h"
 #include "tests/stand_ins/failing_heap.h"
 
@@ -23,6 +24,18 @@ TEST_F(BatchMemoryTest, NoTextWithoutMemory) {
   EXPECT_TRUE(batchMessage(batch.results, kCopiedSentence).isAbsent());
   EXPECT_TRUE(batchClipboardText(batch.results).isAbsent());
   EXPECT_TRUE(progressTitle("t", 1, 2).isAbsent());
+}
+
+// A list that cannot grow is looked up neither as a list nor as typed.
+TEST_F(BatchMemoryTest, ListWithoutRoomForItsItems) {
+  std::string typed;
+  for (int i = 0; i < 40; ++i) typed += std::to_string(i) + " ";
+  failingHeapServeOnlyNext(1);  // room for the first 16 items only
+  const ItemList items(typed, kBatchWebHost);
+  failingHeapServeAsUsual();
+  EXPECT_TRUE(items.lacksMemory());
+  EXPECT_FALSE(items.isList());
+  EXPECT_EQ(items.count(), 0);
 }
 
 TEST_F(BatchMemoryTest, AddressesTogetherLargerThanTheHeapServes) {

@@ -89,6 +89,52 @@ std::string numbersFrom(int first, int count) {
   return typed;
 }
 
+// A script's list has no cap; a window's has the one it names.
+TEST(ItemListLengthTest, KeepsAsManyAsTheListAllows) {
+  const struct {
+    int distinct;
+    std::int32_t mostItems;
+    bool tooLong;
+  } cases[] = {
+      {500, kAnyNumberOfItems, false},
+      {2000, kAnyNumberOfItems, false},
+      {3, 2, true},
+      {2, 2, false},
+  };
+  for (const auto& c : cases) {
+    const std::string typed = numbersFrom(1, c.distinct) + numbersFrom(1, c.distinct);
+    const ItemList items(typed, kWebHost, ItemKinds::NumbersAndAddresses, c.mostItems);
+    EXPECT_EQ(items.isTooLong(), c.tooLong) << c.distinct;
+    if (c.tooLong) continue;
+    ASSERT_EQ(items.count(), c.distinct);
+    for (std::int32_t i = 0; i < items.count(); ++i) {
+      EXPECT_EQ(items.number(i), std::to_string(i + 1));
+    }
+  }
+}
+
+TEST(ItemListTest, NamesTheFirstPieceThatIsNoItem) {
+  const struct {
+    std::string typed;
+    ItemKinds kinds;
+    const char* nonItem;
+  } cases[] = {
+      {"12 abc 34 x", ItemKinds::NumbersAndAddresses, "abc"},
+      {"12\r\nhttp://example.org/sound/3", ItemKinds::NumbersAndAddresses,
+       "http://example.org/sound/3"},
+      {"example.com/sound/1 12", ItemKinds::AddressesOnly, "12"},
+      {"12 example.com/sound/3", ItemKinds::NumbersAndAddresses, ""},
+      {" ,; ", ItemKinds::NumbersAndAddresses, ""},
+  };
+  for (const auto& c : cases) {
+    const ItemList items(c.typed, kWebHost, c.kinds);
+    EXPECT_EQ(items.firstNonItem(), c.nonItem) << c.typed;
+    if (*c.nonItem != '\0') {
+      EXPECT_EQ(items.count(), 0) << c.typed;
+    }
+  }
+}
+
 TEST(ItemListLengthTest, RefusesMoreThanFiftyDistinctItems) {
   const struct {
     std::string typed;

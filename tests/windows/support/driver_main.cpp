@@ -26,7 +26,8 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     takeValue(argv[i], "--program=", &paths.program) ||
         takeValue(argv[i], "--traced=", &paths.traced) ||
-        takeValue(argv[i], "--no-start-window=", &paths.noStartWindow);
+        takeValue(argv[i], "--no-start-window=", &paths.noStartWindow) ||
+        takeValue(argv[i], "--command=", &paths.command);
     std::string port;
     if (takeValue(argv[i], "--service-port=", &port)) {
       paths.servicePort = static_cast<unsigned short>(std::atoi(port.c_str()));

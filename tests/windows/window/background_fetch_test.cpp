@@ -1,17 +1,26 @@
 // The fetch on a thread of its own, in this process against a loopback
-// service that holds its answer back: one fetch at a time, and only the
-// running fetch's own deadline gives it up; a run of fetches tells each in
-// turn and stops at one that fails.
+// service that holds its answer back: one fetch at a time, and a stray
+// timer gives nothing up; a run's work tells each fetch in turn, and the
+// run ends when its work does.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
 #include <vector>
 
+#include "runtime/http/fetch_in_time.h"
 #include "runtime/window/background_fetch.h"
 #include "tests/windows/support/loopback_server.h"
 
 namespace {
+
+// Every URL fetched in turn, within its deadline, whatever each gives.
+void fetchEach(const Text* urls, std::int32_t count, FetchRun& run) {
+  for (std::int32_t i = 0; i < count; ++i) {
+    postFetchStarted(run, i);
+    postBody(run, i, fetchUrlBytesInTime(urls[i]));
+  }
+}
 
 int bodiesHandled = 0;
 bool lastBodyAbsent = false;
@@ -55,7 +64,7 @@ class BackgroundFetchTest : public testing::Test {
   // test lets it go.
   void SetUp() override {
     service_.script({"", true});
-    ASSERT_TRUE(startBackgroundFetch(urlOf(service_, "1"), onFetched));
+    ASSERT_TRUE(startBackgroundFetch(urlOf(service_, "1"), fetchEach, onFetched));
     ASSERT_TRUE(service_.waitForRequestsStarted(1));
     handledBefore_ = bodiesHandled;
   }
@@ -75,12 +84,13 @@ TEST_F(BackgroundFetchTest, RefusesASecondFetchWhileOneRuns) {
   // The refused fetch's handler is never called, the running one's body
   // included.
   static int refusedHandled = 0;
-  EXPECT_FALSE(startBackgroundFetch(urlOf(service_, "2"), [](ByteSet) { ++refusedHandled; }));
+  EXPECT_FALSE(
+      startBackgroundFetch(urlOf(service_, "2"), fetchEach, [](ByteSet) { ++refusedHandled; }));
   const FetchRunHandlers refusedRun = {nullptr,
                                        [](void*, std::int32_t, ByteSet) { ++refusedHandled; },
                                        [](void*, std::int32_t) { ++refusedHandled; }, nullptr};
   Text urls[] = {urlOf(service_, "3")};
-  EXPECT_FALSE(startBackgroundRun(urls, 1, refusedRun));
+  EXPECT_FALSE(startBackgroundRun(urls, 1, fetchEach, refusedRun));
   EXPECT_TRUE(backgroundFetchRunning());
   service_.releaseReset();
   runMessages(20000, true);
@@ -90,7 +100,7 @@ TEST_F(BackgroundFetchTest, RefusesASecondFetchWhileOneRuns) {
   EXPECT_EQ(service_.requestsSoFar().size(), 1u);
 }
 
-// A deadline timer's message left in the queue from an earlier fetch.
+// A timer's message that no run of the window set, as an older one's might be.
 TEST_F(BackgroundFetchTest, AnEarlierDeadlineGivesTheRunningFetchNothingUp) {
   HWND notify = FindWindowExA(HWND_MESSAGE, nullptr, "BrennicFetchNotify", nullptr);
   ASSERT_NE(notify, nullptr);
@@ -119,7 +129,7 @@ const FetchRunHandlers kRecordingHandlers = {
 
 std::string answer(const std::string& body) { return "HTTP/1.0 200 OK\r\n\r\n" + body; }
 
-TEST(BackgroundRunTest, TellsEachFetchInTurnAndStopsAtAFailedOne) {
+TEST(BackgroundRunTest, TellsEachFetchInTurn) {
   const struct {
     const char* name;
     bool secondRefused;
@@ -130,7 +140,10 @@ TEST(BackgroundRunTest, TellsEachFetchInTurnAndStopsAtAFailedOne) {
        false,
        {"start 0", "body 0 a", "start 1", "body 1 b", "start 2", "body 2 c", "end 3"},
        3},
-      {"SecondRefused", true, {"start 0", "body 0 a", "start 1", "body 1 absent", "end 2"}, 1},
+      {"SecondRefused",
+       true,
+       {"start 0", "body 0 a", "start 1", "body 1 absent", "start 2", "body 2 b", "end 3"},
+       2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -141,7 +154,7 @@ TEST(BackgroundRunTest, TellsEachFetchInTurnAndStopsAtAFailedOne) {
                    c.secondRefused ? urlOf(refusing.address(), "2") : urlOf(service, "2"),
                    urlOf(service, "3")};
     runEvents.clear();
-    ASSERT_TRUE(startBackgroundRun(urls, 3, kRecordingHandlers));
+    ASSERT_TRUE(startBackgroundRun(urls, 3, fetchEach, kRecordingHandlers));
     EXPECT_TRUE(urls[0].isAbsent()) << "the URLs are taken over";
     runMessagesUntil(20000, [] { return !backgroundFetchRunning(); });
     EXPECT_EQ(runEvents, c.events);

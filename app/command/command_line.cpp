@@ -1,0 +1,63 @@
+// See command_line.h.
+#include "app/command/command_line.h"
+
+#include <cstring>
+#include <utility>
+
+namespace {
+
+bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
+
+}  // namespace
+
+CommandRequest readCommandLine(int argc, const char* const* argv) {
+  CommandRequest request;
+  bool help = false;
+  bool version = false;
+  bool optionsEnded = false;
+  std::size_t itemBytes = 0;
+  int itemCount = 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (optionsEnded || !isOption(argument)) {
+      itemBytes += argument.size() + 1;
+      ++itemCount;
+    } else if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--tsv") {
+      request.tabbed = true;
+    } else if (argument == "-h" || argument == "--help") {
+      help = true;
+    } else if (argument == "--version") {
+      version = true;
+    } else if (request.unknownOption.empty()) {
+      request.unknownOption = argument;
+    }
+  }
+  if (!request.unknownOption.empty()) {
+    request.action = CommandAction::UsageError;
+  } else if (help) {
+    request.action = CommandAction::Help;
+  } else if (version) {
+    request.action = CommandAction::Version;
+  }
+  request.itemArguments = itemCount > 0;
+  if (request.action != CommandAction::LookUp || itemBytes <= 1) return request;
+
+  // The item arguments, each on a line of its own.
+  request.items = Text::withLength(static_cast<std::int32_t>(itemBytes - 1));
+  char* out = request.items.writableBytes();
+  optionsEnded = false;
+  bool first = true;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (!optionsEnded && isOption(argument)) {
+      optionsEnded = argument == "--";
+      continue;
+    }
+    if (!std::exchange(first, false)) *out++ = '\n';
+    std::memcpy(out, argument.data(), argument.size());
+    out += argument.size();
+  }
+  return request;
+}

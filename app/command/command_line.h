@@ -1,0 +1,25 @@
+// What brennic-url's command line asks for: its options and its items.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/base/text.h"
+
+enum class CommandAction { LookUp, Help, Version, UsageError };
+
+struct CommandRequest {
+  CommandAction action = CommandAction::LookUp;
+  bool tabbed = false;             // --tsv
+  std::string_view unknownOption;  // the first one, for UsageError
+  // Whether items were given as arguments; when not, they are read from
+  // standard input.
+  bool itemArguments = false;
+  // The item arguments joined by line breaks (absent when all are empty).
+  Text items;
+};
+
+// Reads `argc` arguments at `argv`, the program's name first. Options may
+// stand anywhere before "--", after which every argument is an item:
+// "--tsv", "-h" or "--help", "--version"; any other argument beginning with
+// "-" is an unknown option, a usage error whatever else is asked.
+CommandRequest readCommandLine(int argc, const char* const* argv);

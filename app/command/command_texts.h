@@ -1,0 +1,30 @@
+// What brennic-url says, besides each item's line (batch_texts.h).
+#pragma once
+
+#include "version.h"
+
+inline constexpr char kCommandName[] = "brennic-url";
+
+inline constexpr char kVersionText[] = "brennic-url " BRENNIC_VERSION_TEXT "\r\n";
+
+inline constexpr char kUsageText[] =
+    "用法：brennic-url [选项] [歌曲ID或分享地址]...\r\n"
+    "查询每首歌曲的下载地址：找到的地址按给出的顺序写到标准输出，每行一个；\r\n"
+    "没有地址的歌曲写到标准错误，为“<歌曲ID>：歌曲不存在”或“<歌曲ID>：获取失败”。\r\n"
+    "没有给出歌曲时，从标准输入按行读取。歌曲之间以空格、制表符、换行、逗号或分号分隔。\r\n"
+    "\r\n"
+    "选项：\r\n"
+    "  --tsv        改为每首歌曲一行写到标准输出：歌曲ID、制表符、下载地址或原因\r\n"
+    "  -h, --help   显示本说明\r\n"
+    "  --version    显示程序名和版本\r\n"
+    "\r\n"
+    "退出码：0 全部找到下载地址，1 有歌曲没有找到，2 用法错误。\r\n";
+
+// Each ends the run with exit status 2, before anything is asked.
+inline constexpr char kUnknownOptionStart[] = "brennic-url：未知选项“";
+inline constexpr char kUnknownOptionEnd[] = "”，用 --help 查看用法\r\n";
+inline constexpr char kNoItemsText[] = "brennic-url：没有要查询的歌曲，用 --help 查看用法\r\n";
+inline constexpr char kNotAnItemStart[] = "brennic-url：“";
+inline constexpr char kNotAnItemEnd[] = "”不是歌曲ID或分享地址\r\n";
+
+inline constexpr char kOutOfMemoryText[] = "brennic-url：内存不足\r\n";

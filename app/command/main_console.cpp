@@ -1,0 +1,131 @@
+// brennic-url: the lookup from the command line, for scripts. Items come as
+// arguments or on standard input; each address found goes to standard
+// output, in the items' order, and each item without one to standard error,
+// as soon as its answer is in. The exit status tells a script how it went.
+#include <windows.h>
+
+#include <new>
+#include <utility>
+
+#include "app/command/command_line.h"
+#include "app/command/command_texts.h"
+#include "lookup/answer_outcome.h"
+#include "lookup/batch_texts.h"
+#include "lookup/item_list.h"
+#include "lookup/lookup_run.h"
+#include "lookup/request_address.h"
+#include "runtime/base/heap.h"
+#include "runtime/console/standard_streams.h"
+#include "runtime/http/fetch_in_time.h"
+#include "service_hosts.h"
+
+namespace {
+
+constexpr int kAllFound = 0;
+constexpr int kSomeNotFound = 1;
+constexpr int kUsageError = 2;
+
+int say(StandardStream stream, std::string_view text, int exitStatus) {
+  writeStandard(stream, text);
+  return exitStatus;
+}
+
+int sayBetween(std::string_view start, std::string_view middle, std::string_view end) {
+  writeStandard(StandardStream::Error, start);
+  writeStandard(StandardStream::Error, middle);
+  return say(StandardStream::Error, end, kUsageError);
+}
+
+// The run's record, as each answer comes in.
+struct CommandRun {
+  const ItemList& items;
+  ItemLineForm form;
+  bool allFound;
+};
+
+void tell(CommandRun& run, std::int32_t index, AnswerOutcome outcome, const Text& address) {
+  if (outcome != AnswerOutcome::Address) run.allFound = false;
+  const Text line = itemLine(run.items.number(index), outcome, address, run.form);
+  if (line.isAbsent()) {
+    say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
+    run.allFound = false;
+    return;
+  }
+  const bool toOutput = run.form == ItemLineForm::Tabbed || outcome == AnswerOutcome::Address;
+  writeStandard(toOutput ? StandardStream::Output : StandardStream::Error, line.view());
+}
+
+void onAnswered(void* context, std::int32_t index, ByteSet body) {
+  Text answer;
+  const AnswerOutcome outcome = settleBody(std::move(body), answer);
+  tell(*static_cast<CommandRun*>(context), index, outcome, answer);
+}
+
+// The URLs of every item, each to this build's API host.
+Text* requestAddresses(const ItemList& items) {
+  const std::size_t count = static_cast<std::size_t>(items.count());
+  Text* urls = static_cast<Text*>(heapTryAllocate(sizeof(Text) * count));
+  if (urls == nullptr) return nullptr;
+  for (std::size_t i = 0; i < count; ++i) {
+    new (&urls[i])
+        Text(requestAddressOf(SOUND_API_HOST, items.number(static_cast<std::int32_t>(i))));
+  }
+  return urls;
+}
+
+int lookUp(const ItemList& items, ItemLineForm form) {
+  Text* urls = requestAddresses(items);
+  if (urls == nullptr) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
+  CommandRun run = {items, form, true};
+  std::int32_t answered =
+      runLookups(urls, items.count(), {fetchUrlBytesInTime, nullptr, onAnswered, &run});
+  // The items after a failed fetch were never asked: the service is dead.
+  for (; answered < items.count(); ++answered) {
+    tell(run, answered, AnswerOutcome::NoAddress, Text());
+  }
+  for (std::int32_t i = 0; i < items.count(); ++i) urls[i].~Text();
+  heapRelease(urls);
+  return run.allFound ? kAllFound : kSomeNotFound;
+}
+
+int lookUpItemsOf(std::string_view text, ItemLineForm form) {
+  const ItemList items(text, SOUND_WEB_HOST, ItemKinds::NumbersAndAddresses, kAnyNumberOfItems);
+  if (items.lacksMemory()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
+  if (!items.firstNonItem().empty()) {
+    return sayBetween(kNotAnItemStart, items.firstNonItem(), kNotAnItemEnd);
+  }
+  if (items.count() == 0) return say(StandardStream::Error, kNoItemsText, kUsageError);
+  return lookUp(items, form);
+}
+
+int runCommand(int argc, char** argv) {
+  const CommandRequest request = readCommandLine(argc, argv);
+  switch (request.action) {
+    case CommandAction::Help:
+      return say(StandardStream::Output, kUsageText, kAllFound);
+    case CommandAction::Version:
+      return say(StandardStream::Output, kVersionText, kAllFound);
+    case CommandAction::UsageError:
+      return sayBetween(kUnknownOptionStart, request.unknownOption, kUnknownOptionEnd);
+    case CommandAction::LookUp:
+      break;
+  }
+  const ItemLineForm form = request.tabbed ? ItemLineForm::Tabbed : ItemLineForm::AsListed;
+  if (request.itemArguments) return lookUpItemsOf(request.items.view(), form);
+  bool lacksMemory = false;
+  const ByteSet input = readStandardInput(lacksMemory);
+  if (lacksMemory) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
+  return lookUpItemsOf(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()),
+                       form);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // No critical-error or missing-file boxes on the program's behalf.
+  SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
+  const int exitStatus = runCommand(argc, argv);
+  // A fetch given up at its deadline is not waited for.
+  if (fetchThreadsAlive()) ExitProcess(static_cast<UINT>(exitStatus));
+  return exitStatus;
+}

@@ -1,0 +1,21 @@
+// The standard streams of a console program, in bytes of the ANSI code
+// page: what it reads from standard input and what it writes to standard
+// output and standard error.
+#pragma once
+
+#include <string_view>
+
+#include "runtime/base/text.h"
+
+enum class StandardStream { Output, Error };
+
+// Writes `text` to `stream`: as UTF-16 through the console, converted from
+// the ANSI code page, when the stream is a console, so that it reads right
+// whatever the console's own code page; as the bytes themselves to a file
+// or a pipe. False when the stream is missing or takes not all of it.
+bool writeStandard(StandardStream stream, std::string_view text);
+
+// Everything standard input holds until its end, without a UTF-8 byte-order
+// mark at its start. The absent set when it holds nothing or cannot be
+// read; `lacksMemory` tells when the memory for it could not be had.
+ByteSet readStandardInput(bool& lacksMemory);

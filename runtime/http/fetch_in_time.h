@@ -1,0 +1,22 @@
+// The fetch of http_fetch.h with a deadline that holds whatever the service
+// does: an answer that keeps coming a byte at a time outlasts every bounded
+// wait of the connection, so the fetch runs on a thread of its own and is
+// waited for no longer than the deadline.
+#pragma once
+
+#include <cstdint>
+
+#include "runtime/base/text.h"
+
+inline constexpr std::uint32_t kLongestFetchMilliseconds = 30000;
+
+// The body of `url`, as fetchUrlBytes gives it, handed over as soon as it
+// is known; the absent set when no thread can be started or the fetch has
+// not given its body within kLongestFetchMilliseconds. Its thread is then
+// left to end by itself.
+ByteSet fetchUrlBytesInTime(const Text& url);
+
+// Whether the thread of such a fetch has yet to end: it may be closing its
+// connection after its body was handed over, or still waiting after its
+// deadline.
+bool fetchThreadsAlive();

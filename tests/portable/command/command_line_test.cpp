@@ -1,0 +1,82 @@
+// brennic-url's command line: its options wherever they stand before "--",
+// the first unknown one refused whatever else is asked, and the item
+// arguments joined for the list of items.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/command/command_line.h"
+#include "tests/shared/row_name.h"
+
+namespace {
+
+struct CommandLineCase {
+  const char* name;
+  std::vector<const char*> arguments;  // after the program's name
+  CommandAction action;
+  bool tabbed;
+  const char* unknownOption;
+  bool itemArguments;
+  const char* items;  // joined; "" for the absent text
+};
+
+void PrintTo(const CommandLineCase& row, std::ostream* out) { *out << row.name; }
+
+class CommandLineTest : public testing::TestWithParam<CommandLineCase> {};
+
+TEST_P(CommandLineTest, ReadsOptionsAndItems) {
+  const CommandLineCase& c = GetParam();
+  std::vector<const char*> argv = {"brennic-url"};
+  argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+  const CommandRequest request = readCommandLine(static_cast<int>(argv.size()), argv.data());
+  EXPECT_EQ(request.action, c.action);
+  EXPECT_EQ(request.tabbed, c.tabbed);
+  EXPECT_EQ(request.unknownOption, c.unknownOption);
+  EXPECT_EQ(request.itemArguments, c.itemArguments);
+  EXPECT_EQ(request.items.view(), c.items);
+}
+
+constexpr CommandAction kLookUp = CommandAction::LookUp;
+constexpr CommandAction kHelp = CommandAction::Help;
+constexpr CommandAction kVersion = CommandAction::Version;
+constexpr CommandAction kRefused = CommandAction::UsageError;
+
+const CommandLineCase kCommandLineCases[] = {
+    {"Nothing", {}, kLookUp, false, "", false, ""},
+    {"OneItem", {"123"}, kLookUp, false, "", true, "123"},
+    {"ItemsOnLinesOfTheirOwn",
+     {"1", "http://x/sound/2", "3,4"},
+     kLookUp,
+     false,
+     "",
+     true,
+     "1\nhttp://x/sound/2\n3,4"},
+    {"TsvBeforeItems", {"--tsv", "1", "2"}, kLookUp, true, "", true, "1\n2"},
+    {"TsvAfterItems", {"1", "--tsv"}, kLookUp, true, "", true, "1"},
+    {"TsvAlone", {"--tsv"}, kLookUp, true, "", false, ""},
+    {"ShortHelp", {"-h"}, kHelp, false, "", false, ""},
+    {"LongHelpBesideItems", {"1", "--help"}, kHelp, false, "", true, ""},
+    {"Version", {"--version"}, kVersion, false, "", false, ""},
+    {"HelpBeforeVersion", {"--version", "-h"}, kHelp, false, "", false, ""},
+    {"UnknownOption", {"-x", "1"}, kRefused, false, "-x", true, ""},
+    {"FirstUnknownOptionNamed",
+     {"--tsv", "--all", "-q", "--help"},
+     kRefused,
+     true,
+     "--all",
+     false,
+     ""},
+    {"OptionInAnotherCase", {"--TSV"}, kRefused, false, "--TSV", false, ""},
+    {"NegativeNumberIsAnOption", {"-5"}, kRefused, false, "-5", false, ""},
+    {"LoneDashIsAnItem", {"-"}, kLookUp, false, "", true, "-"},
+    {"ItemsAfterTheEndOfOptions", {"--", "-5", "--tsv"}, kLookUp, false, "", true, "-5\n--tsv"},
+    {"EmptyArgumentIsAnItemOfNothing", {""}, kLookUp, false, "", true, ""},
+    {"EmptyArguments", {"", ""}, kLookUp, false, "", true, "\n"},
+    {"EmptyArgumentBesideAnItem", {"", "7"}, kLookUp, false, "", true, "\n7"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, testing::ValuesIn(kCommandLineCases), RowName());
+
+}  // namespace

@@ -1,0 +1,421 @@
+// brennic-url end to end, against the loopback test service: items from its
+// arguments and from standard input, a line for each item on the stream it
+// belongs to, each exit status, the bounds of a stalled service, and the
+// bytes written to a pipe, a file and a console. Its requests are the
+// window program's, byte for byte.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/main_window_entries.h"
+#include "service_hosts.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/program_texts.h"
+#include "tests/shared/row_name.h"
+#include "tests/windows/support/loopback_server.h"
+#include "tests/windows/support/program_paths.h"
+#include "version.h"
+
+namespace {
+
+std::string okAnswer(const std::string& body) {
+  return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+std::string addressAnswer(const std::string& address) {
+  return okAnswer(R"({"id":1,"source":")" + address + R"(","a":"b"})");
+}
+
+const std::string kMissing = okAnswer(R"({"msg":"Sound not exist"})");
+const std::string kNoAddress = okAnswer(R"({"id":1,"url":"x","a":"b"})");
+
+std::string requestLine(const std::string& request) {
+  return request.substr(0, request.find("\r\n"));
+}
+
+std::string infoRequestLine(const std::string& soundId) {
+  return "GET /sound/info?sound_id=" + soundId + " HTTP/1.0";
+}
+
+// A pipe's reading end, read out to its end on a thread of its own so that
+// a full pipe never holds the program up.
+class PipeReader {
+ public:
+  explicit PipeReader(HANDLE readEnd)
+      : thread_([this, readEnd] {
+          if (readEnd == INVALID_HANDLE_VALUE) return;
+          char buffer[4096];
+          DWORD read = 0;
+          while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+            bytes_.append(buffer, read);
+          }
+          CloseHandle(readEnd);
+        }) {}
+  std::string finish() {
+    thread_.join();
+    return bytes_;
+  }
+
+ private:
+  std::string bytes_;
+  std::thread thread_;
+};
+
+struct CommandResult {
+  DWORD exitStatus = STILL_ACTIVE;
+  std::string output;
+  std::string error;
+  ULONGLONG milliseconds = 0;
+};
+
+// Where the command's standard output and error go: a pipe the test reads,
+// or a handle of the test's own (a file, a console).
+struct Streams {
+  HANDLE output = nullptr;  // null: a pipe
+  HANDLE error = nullptr;
+};
+
+// Runs brennic-url with `arguments`, `input` on its standard input, and
+// waits up to a minute for its end.
+CommandResult runCommand(const std::string& arguments, const std::string& input = "",
+                         Streams streams = {}) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE inputRead, inputWrite;
+  HANDLE outputRead = INVALID_HANDLE_VALUE, outputWrite = streams.output;
+  HANDLE errorRead = INVALID_HANDLE_VALUE, errorWrite = streams.error;
+  CreatePipe(&inputRead, &inputWrite, &inherited, 0);
+  SetHandleInformation(inputWrite, HANDLE_FLAG_INHERIT, 0);
+  if (streams.output == nullptr) {
+    CreatePipe(&outputRead, &outputWrite, &inherited, 0);
+    SetHandleInformation(outputRead, HANDLE_FLAG_INHERIT, 0);
+  }
+  if (streams.error == nullptr) {
+    CreatePipe(&errorRead, &errorWrite, &inherited, 0);
+    SetHandleInformation(errorRead, HANDLE_FLAG_INHERIT, 0);
+  }
+
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = inputRead;
+  startup.hStdOutput = outputWrite;
+  startup.hStdError = errorWrite;
+  std::string commandLine = "\"" + programPaths().command + "\" " + arguments;
+  PROCESS_INFORMATION process = {};
+  CommandResult result;
+  const ULONGLONG start = GetTickCount64();
+  const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                                      nullptr, &startup, &process);
+  CloseHandle(inputRead);
+  if (streams.output == nullptr) CloseHandle(outputWrite);
+  if (streams.error == nullptr) CloseHandle(errorWrite);
+  EXPECT_TRUE(started) << commandLine;
+  PipeReader output(outputRead);
+  PipeReader error(errorRead);
+  if (started) {
+    DWORD written = 0;
+    if (!input.empty()) WriteFile(inputWrite, input.data(), input.size(), &written, nullptr);
+    CloseHandle(inputWrite);
+    if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
+      TerminateProcess(process.hProcess, 99);
+      ADD_FAILURE() << "still running after a minute: " << commandLine;
+    }
+    result.milliseconds = GetTickCount64() - start;
+    GetExitCodeProcess(process.hProcess, &result.exitStatus);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+  } else {
+    CloseHandle(inputWrite);
+  }
+  result.output = output.finish();
+  result.error = error.finish();
+  return result;
+}
+
+// --- items and what comes of them ---------------------------------------------------
+
+struct ItemsCase {
+  const char* name;
+  std::string arguments;
+  std::string input;
+  std::vector<std::string> answers;  // in the order of the requests
+  std::vector<std::string> requested;
+  std::string output;
+  std::string error;
+  DWORD exitStatus;
+};
+
+void PrintTo(const ItemsCase& row, std::ostream* out) { *out << row.name; }
+
+class CommandItemsTest : public testing::TestWithParam<ItemsCase> {};
+
+TEST_P(CommandItemsTest, WritesALineForEachItem) {
+  const ItemsCase& c = GetParam();
+  LoopbackServer service(programPaths().servicePort);
+  for (const std::string& answer : c.answers) service.script({answer});
+  const CommandResult result = runCommand(c.arguments, c.input);
+  EXPECT_EQ(result.output, c.output);
+  EXPECT_EQ(result.error, c.error);
+  EXPECT_EQ(result.exitStatus, c.exitStatus);
+  std::vector<std::string> requested;
+  for (const std::string& request : service.requestsSoFar()) {
+    requested.push_back(requestLine(request));
+  }
+  EXPECT_EQ(requested, c.requested);
+}
+
+const std::string kA = "http://cdn.example.com/a.mp3";
+const std::string kB = "http://cdn.example.com/b.mp3";
+
+const ItemsCase kItemsCases[] = {
+    {"ArgumentsAllFound",
+     "1001 1002",
+     "",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("1001"), infoRequestLine("1002")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputInCrLfLines",
+     "",
+     "1001\r\n1002\r\n",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("1001"), infoRequestLine("1002")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputInLfLinesWithoutTheLastBreak",
+     "",
+     "1001\n1002",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("1001"), infoRequestLine("1002")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputWithTheListsSeparators",
+     "",
+     "\xEF\xBB\xBF"
+     "1001，1002 ;\t1001\r\n",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("1001"), infoRequestLine("1002")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"MissingSoundAndNoAddress",
+     "1001 1002 1003",
+     "",
+     {kMissing, addressAnswer(kB), kNoAddress},
+     {infoRequestLine("1001"), infoRequestLine("1002"), infoRequestLine("1003")},
+     kB + "\r\n",
+     "1001：歌曲不存在\r\n1003：获取失败\r\n",
+     1},
+    {"ShareAddressAsItsNumber",
+     "http://" SOUND_WEB_HOST "/sound/1004?from=share",
+     "",
+     {addressAnswer(kA)},
+     {infoRequestLine("1004")},
+     kA + "\r\n",
+     "",
+     0},
+    {"EscapedAddressDecoded",
+     "1005",
+     "",
+     {addressAnswer(R"(http:\/\/cdn.example.com\/\u4e2d.mp3)")},
+     {infoRequestLine("1005")},
+     "http://cdn.example.com/%E4%B8%AD.mp3\r\n",
+     "",
+     0},
+    {"Tabbed",
+     "--tsv 1001 1002 1003",
+     "",
+     {addressAnswer(kA), kMissing, kNoAddress},
+     {infoRequestLine("1001"), infoRequestLine("1002"), infoRequestLine("1003")},
+     "1001\t" + kA + "\r\n1002\t歌曲不存在\r\n1003\t获取失败\r\n",
+     "",
+     1},
+    {"ItemsAfterTheEndOfOptions",
+     "-- 1001",
+     "",
+     {addressAnswer(kA)},
+     {infoRequestLine("1001")},
+     kA + "\r\n",
+     "",
+     0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandItemsTest, testing::ValuesIn(kItemsCases), RowName());
+
+// --- what is refused before anything is asked ----------------------------------------
+
+TEST(CommandUsageTest, RefusesWithOneLineAndStatusTwo) {
+  const struct {
+    const char* arguments;
+    const char* input;
+    std::string error;
+  } cases[] = {
+      {"", "", "brennic-url：没有要查询的歌曲，用 --help 查看用法\r\n"},
+      {"", " \r\n,\r\n", "brennic-url：没有要查询的歌曲，用 --help 查看用法\r\n"},
+      {"\"\"", "1001", "brennic-url：没有要查询的歌曲，用 --help 查看用法\r\n"},
+      {"-x 1001", "", "brennic-url：未知选项“-x”，用 --help 查看用法\r\n"},
+      {"--tsv --all", "", "brennic-url：未知选项“--all”，用 --help 查看用法\r\n"},
+      {"1001 abc 1002", "", "brennic-url：“abc”不是歌曲ID或分享地址\r\n"},
+      {"", "1001\r\nhttp://example.org/sound/2\r\n",
+       "brennic-url：“http://example.org/sound/2”不是歌曲ID或分享地址\r\n"},
+  };
+  LoopbackServer service(programPaths().servicePort);
+  for (const auto& c : cases) {
+    const CommandResult result = runCommand(c.arguments, c.input);
+    EXPECT_EQ(result.exitStatus, 2u) << c.arguments;
+    EXPECT_EQ(result.error, c.error) << c.arguments;
+    EXPECT_EQ(result.output, "") << c.arguments;
+  }
+  EXPECT_TRUE(service.requestsSoFar().empty());
+}
+
+TEST(CommandUsageTest, TellsItsUsageAndVersion) {
+  LoopbackServer service(programPaths().servicePort);
+  const CommandResult help = runCommand("-h");
+  EXPECT_EQ(help.exitStatus, 0u);
+  EXPECT_EQ(help.output.rfind("用法：brennic-url [选项] [歌曲ID或分享地址]...\r\n", 0), 0u)
+      << help.output;
+  EXPECT_NE(help.output.find("--tsv"), std::string::npos);
+  EXPECT_EQ(help.error, "");
+  EXPECT_EQ(runCommand("1001 --help").output, help.output);
+
+  const CommandResult version = runCommand("--version");
+  EXPECT_EQ(version.exitStatus, 0u);
+  EXPECT_EQ(version.output, "brennic-url " BRENNIC_VERSION_TEXT "\r\n");
+  EXPECT_TRUE(service.requestsSoFar().empty());
+}
+
+// --- a dead service ------------------------------------------------------------------------
+
+// The run of lookups ends within 30 s of its stalled fetch, a second more for
+// the program's start, and the items after it are not asked.
+TEST(CommandDeadServiceTest, EndsTheRunWithinItsDeadline) {
+  const struct {
+    const char* name;
+    ScriptedAnswer stalled;
+  } cases[] = {
+      {"Silent", {"", true}},
+      {"Trickling", {"HTTP/1.0 200 OK\r\n\r\n{\"source\":\"http://x/", false, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer service(programPaths().servicePort);
+    service.script({addressAnswer(kA)});
+    service.script(c.stalled);
+    const CommandResult result = runCommand("1001 1002 1003 1004");
+    EXPECT_LE(result.milliseconds, 31000u);
+    EXPECT_EQ(result.output, kA + "\r\n");
+    EXPECT_EQ(result.error, "1002：获取失败\r\n1003：获取失败\r\n1004：获取失败\r\n");
+    EXPECT_EQ(result.exitStatus, 1u);
+    service.releaseReset();
+    EXPECT_EQ(service.requestsSoFar().size(), 2u);
+  }
+}
+
+// --- where the lines go --------------------------------------------------------------------
+
+// A file takes the ANSI code page's bytes, as they are.
+TEST(CommandStreamsTest, WritesGbkBytesToAFile) {
+  char folder[MAX_PATH];
+  GetTempPathA(sizeof folder, folder);
+  const std::string path = std::string(folder) + "brennic-url-output.txt";
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  LoopbackServer service(programPaths().servicePort);
+  service.script({kMissing});
+  const CommandResult result = runCommand("--tsv 1001", "", {file, nullptr});
+  CloseHandle(file);
+  EXPECT_EQ(result.exitStatus, 1u);
+  std::string bytes;
+  HANDLE written = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                               FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(written, INVALID_HANDLE_VALUE);
+  char buffer[256];
+  DWORD read = 0;
+  while (ReadFile(written, buffer, sizeof buffer, &read, nullptr) && read > 0) {
+    bytes.append(buffer, read);
+  }
+  CloseHandle(written);
+  DeleteFileA(path.c_str());
+  EXPECT_EQ(bytes, "1001\t\xB8\xE8\xC7\xFA\xB2\xBB\xB4\xE6\xD4\xDA\r\n");
+}
+
+// A console takes the text as characters, whatever its own code page.
+TEST(CommandStreamsTest, WritesCharactersToAConsole) {
+  // A console of the test's own, which Wine makes ready a moment after.
+  FreeConsole();
+  if (!AllocConsole()) GTEST_SKIP() << "no console here";
+  SetConsoleOutputCP(437);
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE console =
+      CreateFileA("CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherited, OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+    GTEST_SKIP() << "no console screen here";
+  }
+  CONSOLE_SCREEN_BUFFER_INFO screenInfo = {};
+  ASSERT_TRUE(waitUntil([&] {
+    return GetConsoleScreenBufferInfo(console, &screenInfo) && screenInfo.dwSize.X >= 40;
+  }));
+  const COORD top = {0, 0};
+  DWORD cleared = 0;
+  FillConsoleOutputCharacterW(console, L' ', 80 * 5, top, &cleared);
+  SetConsoleCursorPosition(console, top);
+  LoopbackServer service(programPaths().servicePort);
+  service.script({kMissing});
+  const CommandResult result = runCommand("1001", "", {console, console});
+  EXPECT_EQ(result.exitStatus, 1u);
+  wchar_t screen[80] = {};
+  DWORD read = 0;
+  ReadConsoleOutputCharacterW(console, screen, 80, top, &read);
+  std::wstring shown;
+  for (DWORD i = 0; i < read; ++i) {
+    if (screen[i] != L' ') shown += screen[i];
+  }
+  EXPECT_EQ(shown, L"1001：歌曲不存在");
+  CloseHandle(console);
+  FreeConsole();
+}
+
+// --- the same request as the window's --------------------------------------------------
+
+TEST(CommandRequestTest, SendsTheWindowProgramsBytes) {
+  for (const std::string typed : {"1001", "http://" SOUND_WEB_HOST "/sound/1002"}) {
+    SCOPED_TRACE(typed);
+    std::string fromCommand;
+    {
+      LoopbackServer service(programPaths().servicePort);
+      service.script({addressAnswer(kA)});
+      EXPECT_EQ(runCommand(typed).exitStatus, 0u);
+      fromCommand = service.requestsSoFar().at(0);
+    }
+    LoopbackServer service(programPaths().servicePort);
+    service.script({addressAnswer(kA)});
+    DrivenProgram program;
+    ASSERT_TRUE(program.start(programPaths().traced));
+    HWND window = program.waitForWindow(kMainWindowTitle);
+    ASSERT_NE(window, nullptr);
+    SendMessageA(GetDlgItem(window, kIdEditBox), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(typed.c_str()));
+    SendMessageA(window, WM_COMMAND, MAKEWPARAM(kDownloadButton, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(window, kDownloadButton)));
+    HWND box = program.waitForWindow(kMessageCaption, 10000);
+    ASSERT_NE(box, nullptr);
+    PostMessageA(box, WM_CLOSE, 0, 0);
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    program.waitForExit();
+    EXPECT_EQ(service.requestsSoFar().at(0), fromCommand);
+  }
+}
+
+}  // namespace
