@@ -20,41 +20,15 @@ void fetchUrlBytesThen(const Text& url, FetchDone done, void* context);
 inline constexpr int kLongestRequestPath = 2048;
 
 #if defined(_WIN32)
-#include <utility>
-
+#include "runtime/platform/owned_handle_win32.h"
 #include "runtime/platform/seams.h"
 
-// Sole owner of one WinINet handle, closed when the owner goes out of scope
-// or is reset. Owners declared one after another close in the reverse
-// order, so a request declared after its connection is closed first.
-class InternetHandle {
- public:
-  constexpr InternetHandle() noexcept = default;
-  explicit InternetHandle(HINTERNET handle) noexcept : handle_(handle) {}
-  InternetHandle(InternetHandle&& other) noexcept
-      : handle_(std::exchange(other.handle_, nullptr)) {}
-  InternetHandle& operator=(InternetHandle&& other) noexcept {
-    if (this != &other) {
-      close();
-      handle_ = std::exchange(other.handle_, nullptr);
-    }
-    return *this;
-  }
-  InternetHandle(const InternetHandle&) = delete;
-  InternetHandle& operator=(const InternetHandle&) = delete;
-  ~InternetHandle() { close(); }
-
-  HINTERNET get() const noexcept { return handle_; }
-  explicit operator bool() const noexcept { return handle_ != nullptr; }
-
-  void close() noexcept {
-    // What closing reports is of no use: the handle is gone either way.
-    if (handle_ != nullptr) wininet::internetCloseHandle(std::exchange(handle_, nullptr));
-  }
-
- private:
-  HINTERNET handle_ = nullptr;
+struct InternetCloseRelease {
+  void operator()(HINTERNET handle) const noexcept { wininet::internetCloseHandle(handle); }
 };
+
+// Sole owner of one WinINet handle (owned_handle_win32.h).
+using InternetHandle = OwnedHandle<HINTERNET, InternetCloseRelease>;
 
 // The process-wide record of the fetch: it holds the WinINet root handle
 // from one fetch to the next. It exists before any of the program's own
