@@ -6,6 +6,7 @@
 #include "runtime/base/fatal_report.h"
 #include "runtime/lifecycle/lifecycle.h"
 #include "runtime/window/background_fetch.h"
+#include "runtime/window/drop_target_win32.h"
 #include "runtime/window/window_builder_win32.h"
 
 namespace {
@@ -87,7 +88,8 @@ void shutDownRuntime(int exitCode) {
   runtimeLifecycle.exitRoutines.runAndClear();
   if (runtimeLifecycle.oleInitialised) {
     runtimeLifecycle.oleInitialised = false;
-    OleUninitialize();
+    // Else left to the process's end, which waits for no other program.
+    if (!dragOutlivedItsWindow()) OleUninitialize();
   }
   // A fetch still waiting on its thread is not waited for: the process ends
   // here, before the static records that thread uses are destroyed.

@@ -36,7 +36,11 @@ Text textOfFormat(IDataObject* data, UINT format, bool wide) {
 
 bool programBusy() { return backgroundFetchRunning() || messageBoxOpen(); }
 
+bool dragOutlived = false;
+
 }  // namespace
+
+bool dragOutlivedItsWindow() { return dragOutlived; }
 
 class TextDropTarget final : public IDropTarget {
  public:
@@ -79,6 +83,7 @@ class TextDropTarget final : public IDropTarget {
 
   HRESULT STDMETHODCALLTYPE DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     if (effect == nullptr) return E_INVALIDARG;
+    dragOver_ = true;
     dragTaken_ = false;
     if (data != nullptr && !programBusy()) {
       Text text = textOf(data);
@@ -95,12 +100,14 @@ class TextDropTarget final : public IDropTarget {
   }
 
   HRESULT STDMETHODCALLTYPE DragLeave() override {
+    dragOver_ = false;
     dragTaken_ = false;
     return S_OK;
   }
 
   HRESULT STDMETHODCALLTYPE Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) override {
     if (effect == nullptr) return E_INVALIDARG;
+    dragOver_ = false;
     dragTaken_ = false;
     Text text = data != nullptr && !programBusy() ? textOf(data) : Text();
     if (text.isAbsent() || !takesText_(text.view()) || !(*effect & DROPEFFECT_COPY)) {
@@ -112,6 +119,8 @@ class TextDropTarget final : public IDropTarget {
     *effect = DROPEFFECT_COPY;
     return S_OK;
   }
+
+  bool dragOver() const { return dragOver_; }
 
   void deliverDroppedText() {
     Text text = std::move(pending_);
@@ -149,6 +158,7 @@ class TextDropTarget final : public IDropTarget {
   DroppedTextHandler onDropped_;
   UINT linkFormat_;
   UINT wideLinkFormat_;
+  bool dragOver_ = false;
   bool dragTaken_ = false;
   Text pending_;
 };
@@ -185,6 +195,7 @@ DropRegistration::~DropRegistration() { revoke(); }
 
 void DropRegistration::revoke() noexcept {
   if (target_ == nullptr) return;
+  if (target_->dragOver()) dragOutlived = true;
   RevokeDragDrop(window_);
   std::exchange(target_, nullptr)->Release();
   window_ = nullptr;

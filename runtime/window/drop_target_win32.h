@@ -17,6 +17,12 @@ inline constexpr UINT kTextDroppedMessage = WM_APP + 2;
 
 class TextDropTarget;
 
+// Whether a window's drop target was revoked while a drag was over it: the
+// dragging program will still call it (to say the drag has left), and
+// OLE's end on this thread would wait for that call, which no message loop
+// takes any more.
+bool dragOutlivedItsWindow();
+
 // A window's drop target from RegisterDragDrop until RevokeDragDrop, which
 // comes with the end of the registration: it must end before the window is
 // destroyed. The registration holds one reference to the target; OLE and a

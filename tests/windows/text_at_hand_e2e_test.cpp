@@ -167,10 +167,9 @@ TEST_F(TextAtHandTest, RefusesADropWhileALookupRuns) {
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
 
-// Off for now: about one run in six, the program closed during a drag
-// hangs in OleUninitialize after its exit routines (Wine's OLE waits for
-// a call from the dragging program that this thread no longer takes).
-TEST_F(TextAtHandTest, DISABLED_EndsNormallyWhenClosedDuringADrag) {
+// The dragging program calls the gone window's target once more: the
+// program's end must not wait for that call.
+TEST_F(TextAtHandTest, EndsNormallyWhenClosedDuringADrag) {
   ASSERT_NO_FATAL_FAILURE(startProgram());
   const DragOutcome drag =
       dragTextOnto(window_, DragFormat::WideLink, shareAddress("731685"), [&](int turn) {
