@@ -16,6 +16,7 @@ enum class StandardStream { Output, Error };
 bool writeStandard(StandardStream stream, std::string_view text);
 
 // Everything standard input holds until its end, without a UTF-8 byte-order
-// mark at its start. The absent set when it holds nothing or cannot be
+// mark at its start; UTF-16LE text after its byte-order mark is converted
+// to the ANSI code page. The absent set when it holds nothing or cannot be
 // read; `lacksMemory` tells when the memory for it could not be had.
 ByteSet readStandardInput(bool& lacksMemory);

@@ -54,6 +54,24 @@ bool startsWith(const unsigned char* bytes, std::size_t size, const char* prefix
   return size >= length && std::memcmp(bytes, prefix, length) == 0;
 }
 
+// A file saved as "Unicode" by Notepad: UTF-16LE after its byte-order mark,
+// made bytes of the ANSI code page. Its odd last byte, if any, is dropped.
+ByteSet fromWideText(const unsigned char* bytes, std::size_t size, bool& lacksMemory) {
+  const std::size_t characters = (size - 2) / 2;
+  if (characters == 0 || characters > 0x3FFFFFFF) return ByteSet();
+  const wchar_t* wide = reinterpret_cast<const wchar_t*>(bytes + 2);
+  const int length = static_cast<int>(characters);
+  const int needed = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  void* block = needed > 0 ? heapTryAllocate(static_cast<std::size_t>(needed)) : nullptr;
+  if (block == nullptr) {
+    lacksMemory = needed > 0;
+    return ByteSet();
+  }
+  const int made = WideCharToMultiByte(CP_ACP, 0, wide, length, static_cast<char*>(block), needed,
+                                       nullptr, nullptr);
+  return ByteSet::adopt(block, made > 0 ? static_cast<std::size_t>(made) : 0);
+}
+
 }  // namespace
 
 bool writeStandard(StandardStream stream, std::string_view text) {
@@ -87,6 +105,11 @@ ByteSet readStandardInput(bool& lacksMemory) {
     // A pipe whose writer has gone, and a console's end of input, read as 0.
     if (!ReadFile(input, bytes + size, kReadSize, &read, nullptr) || read == 0) break;
     size += read;
+  }
+  if (startsWith(bytes, size, "\xFF\xFE")) {
+    ByteSet converted = fromWideText(bytes, size, lacksMemory);
+    heapRelease(bytes);
+    return converted;
   }
   const std::size_t bom = startsWith(bytes, size, "\xEF\xBB\xBF") ? 3 : 0;
   if (bom > 0) std::memmove(bytes, bytes + bom, size - bom);

@@ -205,6 +205,22 @@ const ItemsCase kItemsCases[] = {
      kA + "\r\n" + kB + "\r\n",
      "",
      0},
+    {"InputInUtf16WithItsMark",
+     "",
+     std::string("\xFF\xFE"
+                 "1\0"
+                 "0\0"
+                 "0\0"
+                 "1\0"
+                 "\r\0"
+                 "\n\0"
+                 "2\0",
+                 16),
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("1001"), infoRequestLine("2")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
     {"MissingSoundAndNoAddress",
      "1001 1002 1003",
      "",
