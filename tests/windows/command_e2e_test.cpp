@@ -10,21 +10,10 @@
 #include <thread>
 #include <vector>
 
-#include "app/main_window_entries.h"
-#include "service_hosts.h"
-#include "tests/shared/driven_program.h"
-#include "tests/shared/program_texts.h"
-#include "tests/shared/row_name.h"
-#include "tests/windows/support/loopback_server.h"
-#include "tests/windows/support/program_paths.h"
+#include "tests/windows/song_lookup_fixture.h"
 #include "version.h"
 
 namespace {
-
-std::string okAnswer(const std::string& body) {
-  return "HTTP/1.0 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-         std::to_string(body.size()) + "\r\n\r\n" + body;
-}
 
 std::string addressAnswer(const std::string& address) {
   return okAnswer(R"({"id":1,"source":")" + address + R"(","a":"b"})");
@@ -32,10 +21,6 @@ std::string addressAnswer(const std::string& address) {
 
 const std::string kMissing = okAnswer(R"({"msg":"Sound not exist"})");
 const std::string kNoAddress = okAnswer(R"({"id":1,"url":"x","a":"b"})");
-
-std::string requestLine(const std::string& request) {
-  return request.substr(0, request.find("\r\n"));
-}
 
 std::string infoRequestLine(const std::string& soundId) {
   return "GET /sound/info?sound_id=" + soundId + " HTTP/1.0";
