@@ -8,13 +8,10 @@
 # hyperfine times one fetch per process; each program prints its own peak
 # memory, and the summary gives the ratios. Times on a small shared machine
 # vary a lot from run to run, so the summary takes medians.
-#   run.sh [BUILD_DIR]
+#   run.sh [--arch=i686|x86_64] [BUILD_DIR]
 set -euo pipefail
-root="$(cd "$(dirname "$0")/../.." && pwd)"
-source "$root/scripts/wine-env.sh"
-bash "$root/scripts/install-deps.sh"
-arch="$(brennic_machine_arch)"
-build="${1:-$root/build-bench-fetch-$arch}"
+source "$(dirname "$0")/../bench-env.sh" "$@"
+build="$(realpath -m "${BENCH_ARGS[0]:-$root/build-bench-fetch-$arch}")"
 
 BUILD_TARGETS="fetch_bench fetch_floor" bash "$root/scripts/build-windows.sh" --arch="$arch" \
   "$build" -DBRENNIC_BUILD_BENCH=ON -DBRENNIC_BUILD_TESTS=OFF >/dev/null
