@@ -9,13 +9,14 @@
 # round after round in the same run (medians of 5 rounds).
 #   run.sh [--arch=i686|x86_64] [--rounds=N] [BUILD_DIR]   (default 30 clicks of each)
 # BRENNIC_BENCH_LOOKUP_PORT names the answers' port (default 18082).
+# BRENNIC_BENCH_LIST_ROUNDS sets the rounds of the list phase (default 5; 0 skips it).
 set -euo pipefail
 source "$(dirname "$0")/../bench-env.sh" "$@"
 build="$(realpath -m "${BENCH_ARGS[0]:-$root/build-bench-lookup-$arch}")"
 port="${BRENNIC_BENCH_LOOKUP_PORT:-18082}"
 size=307200
 rounds="${rounds:-30}"
-list_rounds=5
+list_rounds="${BRENNIC_BENCH_LIST_ROUNDS:-5}"
 
 BUILD_TARGETS="BrennicMP3 floor_program fetch_bench lookup_clicks answer_work" \
   bash "$root/scripts/build-windows.sh" --arch="$arch" "$build" \
@@ -56,5 +57,5 @@ awk -v f="$(bench_median fetch_ms "$results/fetch.txt")" \
   printf "fetch alone of that answer (fetchUrlBytes), median: %.2f ms\n", f
   printf "the lookup'"'"'s own work on it (text, search, markers, unescaping), median: %.3f ms\n", w
   printf "program peak working set: %.0f KB after a small lookup, %.0f KB after a large one: %.2fx the answer more\n", sp / 1024, lp / 1024, (lp - sp) / a
-  printf "50 sounds, click to message box, median: %.2f ms as one list, %.2f ms as 50 single lookups: %.3fx\n", li, sg, li / sg
+  if (sg > 0) printf "50 sounds, click to message box, median: %.2f ms as one list, %.2f ms as 50 single lookups: %.3fx\n", li, sg, li / sg
 }'

@@ -16,7 +16,8 @@ inline constexpr std::uint32_t kLongestFetchMilliseconds = 30000;
 // left to end by itself.
 ByteSet fetchUrlBytesInTime(const Text& url);
 
-// Whether the thread of such a fetch has yet to end: it may be closing its
+// Whether such a fetch has yet to end on its thread: it may be closing its
 // connection after its body was handed over, or still waiting after its
-// deadline.
+// deadline. A thread with no fetch left waits for the next one: the end of
+// the process ends it.
 bool fetchThreadsAlive();

@@ -1,18 +1,19 @@
-// See fetch_in_time.h. The fetch's record is shared by the waiting thread
-// and the fetch's own, and freed by whichever lets go of it last.
+// See fetch_in_time.h. Each fetch has a record shared by the waiting thread
+// and the fetch's worker thread, freed by whichever lets go of it last.
 #include <windows.h>
 
 #include <new>
 #include <utility>
 
 #include "runtime/base/heap.h"
+#include "runtime/base/worker_thread_win32.h"
 #include "runtime/http/fetch_in_time.h"
 #include "runtime/http/http_fetch.h"
 
 namespace {
 
-// The fetch's thread writes the body, then sets `handed`; the waiting
-// thread reads the body only once it has seen `handed` set.
+// The worker writes the body, then sets `handed`; the waiting thread reads
+// the body only once it has seen `handed` set.
 struct TimedFetch {
   Text url;
   ByteSet body;
@@ -20,7 +21,9 @@ struct TimedFetch {
   volatile LONG holders;
 };
 
-volatile LONG threadsAlive = 0;
+WorkerPark fetchWorkers = {nullptr};
+// Fetches not yet ended on their threads, those given up included.
+volatile LONG fetchesUnderWay = 0;
 
 void letGo(TimedFetch* fetch) {
   if (InterlockedDecrement(&fetch->holders) != 0) return;
@@ -35,41 +38,42 @@ void handOver(ByteSet body, void* context) {
   SetEvent(fetch->handed);
 }
 
-DWORD WINAPI fetchThread(void* context) {
+void fetchOnWorker(void* context) {
   TimedFetch* fetch = static_cast<TimedFetch*>(context);
   fetchUrlBytesThen(fetch->url, handOver, fetch);
   letGo(fetch);
-  InterlockedDecrement(&threadsAlive);
-  return 0;
+  InterlockedDecrement(&fetchesUnderWay);
+}
+
+TimedFetch* newFetch(const Text& url) {
+  void* block = heapTryAllocate(sizeof(TimedFetch));
+  HANDLE handed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+  if (block == nullptr || handed == nullptr) {
+    heapRelease(block);
+    if (handed != nullptr) CloseHandle(handed);
+    return nullptr;
+  }
+  return new (block) TimedFetch{Text::copyOf(url.bytes(), url.view().size()), ByteSet(), handed, 2};
 }
 
 }  // namespace
 
 ByteSet fetchUrlBytesInTime(const Text& url) {
-  void* block = heapTryAllocate(sizeof(TimedFetch));
-  if (block == nullptr) return ByteSet();
-  HANDLE handed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-  if (handed == nullptr) {
-    heapRelease(block);
-    return ByteSet();
-  }
-  TimedFetch* fetch =
-      new (block) TimedFetch{Text::copyOf(url.bytes(), url.view().size()), ByteSet(), handed, 2};
-  InterlockedIncrement(&threadsAlive);
-  HANDLE thread = CreateThread(nullptr, 0, fetchThread, fetch, 0, nullptr);
-  if (thread == nullptr) {
-    InterlockedDecrement(&threadsAlive);
+  TimedFetch* fetch = newFetch(url);
+  if (fetch == nullptr) return ByteSet();
+  InterlockedIncrement(&fetchesUnderWay);
+  if (!runOnWorkerThread(fetchWorkers, fetchOnWorker, fetch)) {
+    InterlockedDecrement(&fetchesUnderWay);
     fetch->holders = 1;
     letGo(fetch);
     return ByteSet();
   }
-  CloseHandle(thread);  // it runs on by itself, and may outlive the wait
   ByteSet body;
-  if (WaitForSingleObject(handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0) {
+  if (WaitForSingleObject(fetch->handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0) {
     body = std::move(fetch->body);
   }
   letGo(fetch);
   return body;
 }
 
-bool fetchThreadsAlive() { return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0; }
+bool fetchThreadsAlive() { return InterlockedCompareExchange(&fetchesUnderWay, 0, 0) > 0; }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "runtime/base/heap.h"
+#include "runtime/base/worker_thread_win32.h"
 #include "runtime/http/fetch_in_time.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/message_box.h"
@@ -86,20 +87,21 @@ struct BackgroundFetch {
 };
 
 BackgroundFetch fetch;
-// Run threads not yet ended: those of runs done included.
+WorkerPark runWorkers = {nullptr};
+// Runs not yet ended on their threads: those whose end was handed over
+// included.
 volatile LONG threadsAlive = 0;
 
 void post(FetchRun* run, UINT message, std::int32_t index) {
   PostMessageA(fetch.notify, message, static_cast<WPARAM>(index), run->serial);
 }
 
-DWORD WINAPI runThread(void* context) {
+void runOnItsThread(void* context) {
   FetchRun* run = static_cast<FetchRun*>(context);
   run->work(run->urls, run->count, *run);
   post(run, kRunDoneMessage, 0);
   letGo(run);
   InterlockedDecrement(&threadsAlive);
-  return 0;
 }
 
 // Lets whatever is under the cursor set it again, as the wait begins or ends.
@@ -195,13 +197,11 @@ bool startBackgroundRun(Text* urls, std::int32_t count, FetchRunWork work,
   FetchRun* run = newRun(urls, count, work, fetch.lastSerial + 1);
   if (run == nullptr) return false;
   InterlockedIncrement(&threadsAlive);
-  HANDLE thread = CreateThread(nullptr, 0, runThread, run, 0, nullptr);
-  if (thread == nullptr) {
+  if (!runOnWorkerThread(runWorkers, runOnItsThread, run)) {
     InterlockedDecrement(&threadsAlive);
     freeRun(run);
     return false;
   }
-  CloseHandle(thread);  // it runs on by itself, and may outlive the run
   fetch.lastSerial = run->serial;
   fetch.run = run;
   fetch.fetched = 0;
