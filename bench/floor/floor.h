@@ -4,7 +4,7 @@
 // manifest, OLE and drop target, the edit box's own paste), looks at the
 // clipboard for copied share-page addresses at the start and on each
 // activation and, on a click on "下载", makes the same GET through WinINet
-// on a thread of its own while the window keeps answering, then puts the
+// on a thread kept for it while the window keeps answering, then puts the
 // address on the clipboard and shows it in the same task-modal message box.
 #pragma once
 
@@ -29,7 +29,7 @@ void pickUpCopiedAddresses(HWND window);
 // Puts `length` bytes of `text` on the clipboard; false when it refuses.
 bool copyToClipboard(HWND window, const char* text, DWORD length);
 
-// The click on "下载": starts the fetch's thread, unless a lookup runs.
+// The click on "下载": hands the fetch to its thread, unless a lookup runs.
 void startFloorLookup(HWND window);
 
 // Whether a lookup runs: the wait cursor is shown and no second one starts.

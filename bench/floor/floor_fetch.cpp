@@ -90,8 +90,7 @@ void handOver(FloorFetch* fetch) {
   }
 }
 
-DWORD WINAPI fetchThread(void* context) {
-  FloorFetch* fetch = static_cast<FloorFetch*>(context);
+void fetchNow(FloorFetch* fetch) {
   char canonical[2084];
   DWORD canonicalSize = sizeof canonical;
   char host[256];
@@ -111,13 +110,13 @@ DWORD WINAPI fetchThread(void* context) {
   if (!InternetCanonicalizeUrlA(fetch->url, canonical, &canonicalSize, ICU_NO_ENCODE) ||
       !InternetCrackUrlA(canonical, 0, 0, &parts) || rootHandle() == nullptr) {
     handOver(fetch);
-    return 0;
+    return;
   }
   Handle connection{
       InternetConnectA(root, host, parts.nPort, user, password, INTERNET_SERVICE_HTTP, 0, 0)};
   if (connection.value == nullptr) {
     handOver(fetch);
-    return 0;
+    return;
   }
   INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
   InternetSetOptionA(root, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
@@ -140,13 +139,44 @@ DWORD WINAPI fetchThread(void* context) {
     }
   }
   handOver(fetch);  // before the handles close, as closing can take a while
+}
+
+// The one thread kept for the next fetch, as the program keeps its own; a
+// fetch started while it is busy gets a thread of its own.
+HANDLE wake = nullptr;
+FloorFetch* volatile next = nullptr;
+volatile LONG kept = 0;  // 1 while the kept thread waits
+
+DWORD WINAPI keptThread(void*) {
+  for (;;) {
+    WaitForSingleObject(wake, INFINITE);
+    fetchNow(next);
+    InterlockedExchange(&kept, 1);
+  }
+}
+
+DWORD WINAPI oneFetchThread(void* context) {
+  fetchNow(static_cast<FloorFetch*>(context));
   return 0;
 }
 
 }  // namespace
 
 bool startFloorFetch(FloorFetch* fetch) {
-  HANDLE thread = CreateThread(nullptr, 0, fetchThread, fetch, 0, nullptr);
+  if (wake == nullptr) {
+    wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
+    HANDLE thread =
+        wake == nullptr ? nullptr : CreateThread(nullptr, 0, keptThread, nullptr, 0, nullptr);
+    if (thread == nullptr) return false;
+    CloseHandle(thread);
+    kept = 1;
+  }
+  if (InterlockedExchange(&kept, 0) == 1) {
+    next = fetch;
+    SetEvent(wake);
+    return true;
+  }
+  HANDLE thread = CreateThread(nullptr, 0, oneFetchThread, fetch, 0, nullptr);
   if (thread == nullptr) return false;
   CloseHandle(thread);
   return true;

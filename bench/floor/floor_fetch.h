@@ -1,5 +1,6 @@
 // The floor's GET: the same WinINet calls as the program's fetch, on a
-// thread of its own, the body read straight into one growing block.
+// thread kept waiting for the next fetch, the body read straight into one
+// growing block.
 #pragma once
 
 #include <windows.h>
