@@ -46,9 +46,17 @@ FetchBody::~FetchBody() { heapRelease(block_); }
 
 bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
   if (count == 0) return true;
+  unsigned char* end = room(count);
+  if (end == nullptr) return false;
+  std::memcpy(end, bytes, count);
+  commit(count);
+  return true;
+}
+
+unsigned char* FetchBody::room(std::size_t count) noexcept {
   if (count >= kLargestBody - size_) {
     tooLarge_ = true;
-    return false;
+    return nullptr;
   }
   constexpr std::size_t kMost = kLargestBody - 1;
   std::size_t needed = size_ + count;
@@ -66,13 +74,11 @@ bool FetchBody::append(const void* bytes, std::size_t count) noexcept {
       if (capacity < needed) capacity = needed;
       grown = heapTryResize(block_, capacity);
     }
-    if (grown == nullptr) return false;  // the old block is untouched and still ours
+    if (grown == nullptr) return nullptr;  // the old block is untouched and still ours
     block_ = static_cast<unsigned char*>(grown);
     capacity_ = capacity;
   }
-  std::memcpy(block_ + size_, bytes, count);
-  size_ = needed;
-  return true;
+  return block_ + size_;
 }
 
 ByteSet FetchBody::toByteSet() noexcept {

@@ -39,6 +39,13 @@ class FetchBody {
   // the caller stops reading, and keeps what it has unless tooLarge().
   bool append(const void* bytes, std::size_t count) noexcept;
 
+  // Room for `count` (at least 1) more bytes at the end, for a read to fill
+  // in place; commit() then adds what it filled. Null under the same rules
+  // as append's false, the body staying as it was.
+  unsigned char* room(std::size_t count) noexcept;
+  // Adds the first `count` bytes of the room last given, at most its size.
+  void commit(std::size_t count) noexcept { size_ += count; }
+
   // An information answer is a few KB: a body this long is no answer, and
   // stops the reading before it takes the process's memory.
   static constexpr std::size_t kLargestBody = 16 * 1024 * 1024;

@@ -208,21 +208,21 @@ void applyTimeouts(HINTERNET request) {
 // has, when memory runs out; false when the body is no answer: too large,
 // or not all in by kLongestAnswerMs after `start`.
 bool readBody(HINTERNET request, std::uint32_t readSize, ULONGLONG start, FetchBody& body) {
-  HeapBlock<void> buffer(heapTryAllocate(readSize));
-  if (!buffer) return true;
   for (;;) {
     // Waits for the next bytes, at most the receive time-out; none come
     // after the end of the body.
     DWORD arrived = 0;
     if (!wininet::internetQueryDataAvailable(request, &arrived, 0, 0)) return true;
     if (arrived == 0) return true;
+    const DWORD asked = arrived < readSize ? arrived : readSize;
+    // Read straight into the body's block: no buffer to copy out of.
+    unsigned char* end = body.room(asked);
+    if (end == nullptr) return !body.tooLarge();
     DWORD received = 0;
-    if (!wininet::internetReadFile(request, buffer.get(), arrived < readSize ? arrived : readSize,
-                                   &received)) {
-      return true;
-    }
-    if (received == 0) return true;  // the end of the body
-    if (!body.append(buffer.get(), received)) return !body.tooLarge();
+    if (!wininet::internetReadFile(request, end, asked, &received)) return true;
+    if (received == 0) return true;      // the end of the body
+    if (received > asked) return false;  // more than there was room for: no answer
+    body.commit(received);
     if (GetTickCount64() - start > kLongestAnswerMs) return false;
   }
 }

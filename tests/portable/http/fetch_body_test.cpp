@@ -50,6 +50,29 @@ TEST_P(FetchBodyTest, KeepsEveryByteInOrder) {
   EXPECT_EQ(bytesOf(body.toByteSet()), expected);
 }
 
+// As the fetch reads: each read given room for one byte more than it
+// fills, as a read asks for the announced length plus one.
+TEST_P(FetchBodyTest, KeepsEveryByteReadInPlace) {
+  const ChunkCase& c = GetParam();
+  std::size_t total = 0;
+  for (std::size_t chunk : c.chunks) total += chunk;
+  std::string expected = patterned(total);
+
+  FetchBody body;
+  body.expect(c.announced);
+  std::size_t at = 0;
+  for (std::size_t chunk : c.chunks) {
+    if (chunk == 0) continue;  // a read that brings nothing ends the body
+    unsigned char* room = body.room(chunk + 1);
+    ASSERT_NE(room, nullptr);
+    std::memcpy(room, expected.data() + at, chunk);
+    body.commit(chunk);
+    at += chunk;
+  }
+  EXPECT_EQ(body.size(), total);
+  EXPECT_EQ(bytesOf(body.toByteSet()), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Chunks, FetchBodyTest,
     testing::Values(ChunkCase{"OneChunk", 0, {5}},
