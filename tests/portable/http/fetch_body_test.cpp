@@ -33,8 +33,10 @@ void PrintTo(const ChunkCase& row, std::ostream* out) { *out << row.name; }
 
 class FetchBodyTest : public testing::TestWithParam<ChunkCase> {};
 
-TEST_P(FetchBodyTest, KeepsEveryByteInOrder) {
-  const ChunkCase& c = GetParam();
+// Feeds the row's chunks to a body through `add(body, bytes, count)`, and
+// checks that every byte comes back in order.
+template <typename Add>
+void expectEveryByteKept(const ChunkCase& c, Add add) {
   std::size_t total = 0;
   for (std::size_t chunk : c.chunks) total += chunk;
   std::string expected = patterned(total);
@@ -43,34 +45,30 @@ TEST_P(FetchBodyTest, KeepsEveryByteInOrder) {
   body.expect(c.announced);
   std::size_t at = 0;
   for (std::size_t chunk : c.chunks) {
-    ASSERT_TRUE(body.append(expected.data() + at, chunk));
+    add(body, expected.data() + at, chunk);
+    if (testing::Test::HasFatalFailure()) return;
     at += chunk;
   }
   EXPECT_EQ(body.size(), total);
   EXPECT_EQ(bytesOf(body.toByteSet()), expected);
 }
 
+TEST_P(FetchBodyTest, KeepsEveryByteInOrder) {
+  expectEveryByteKept(GetParam(), [](FetchBody& body, const char* bytes, std::size_t count) {
+    ASSERT_TRUE(body.append(bytes, count));
+  });
+}
+
 // As the fetch reads: each read given room for one byte more than it
 // fills, as a read asks for the announced length plus one.
 TEST_P(FetchBodyTest, KeepsEveryByteReadInPlace) {
-  const ChunkCase& c = GetParam();
-  std::size_t total = 0;
-  for (std::size_t chunk : c.chunks) total += chunk;
-  std::string expected = patterned(total);
-
-  FetchBody body;
-  body.expect(c.announced);
-  std::size_t at = 0;
-  for (std::size_t chunk : c.chunks) {
-    if (chunk == 0) continue;  // a read that brings nothing ends the body
-    unsigned char* room = body.room(chunk + 1);
+  expectEveryByteKept(GetParam(), [](FetchBody& body, const char* bytes, std::size_t count) {
+    if (count == 0) return;  // a read that brings nothing ends the body
+    unsigned char* room = body.room(count + 1);
     ASSERT_NE(room, nullptr);
-    std::memcpy(room, expected.data() + at, chunk);
-    body.commit(chunk);
-    at += chunk;
-  }
-  EXPECT_EQ(body.size(), total);
-  EXPECT_EQ(bytesOf(body.toByteSet()), expected);
+    std::memcpy(room, bytes, count);
+    body.commit(count);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(
