@@ -5,8 +5,9 @@
 # - fuzz: a bounded differential fuzzing run of the text operations;
 # - windows: every test program under Wine in a virtual display (the i686
 #   and the x86_64 builds where this machine runs 32-bit programs, the
-#   x86_64 build alone where it cannot, or BRENNIC_FORCE_X86_64=1), and the
-#   shipped i686 programs' files, checked without running them;
+#   x86_64 build alone where it cannot, or BRENNIC_FORCE_X86_64=1, with the
+#   i686 build and its tests compiled), and the shipped i686 programs'
+#   files, checked without running them;
 # - release: the release, reproducible and whole.
 #   test.sh [native|fuzz|windows|release]   (no stage: all of them, in order)
 # The end-to-end tests' loopback ports are BRENNIC_I686_TEST_PORT (18081)
@@ -67,8 +68,10 @@ stage_windows() {
   else
     arches=(x86_64)
     echo "== Windows tests on the x86_64 build only: $(brennic_x86_64_reason)"
-    echo "== the shipped programs (i686)"
-    BUILD_TARGETS="BrennicMP3 brennic-url" bash scripts/build-windows.sh --arch=i686 build-win
+    # Built whole all the same, tests included, so that code that compiles
+    # for 64 bits only fails here and not first on the next machine.
+    echo "== the i686 build, its tests compiled but not run"
+    bash scripts/build-windows.sh --arch=i686 build-win
   fi
 
   prefixes=()
