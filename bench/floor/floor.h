@@ -17,14 +17,14 @@ constexpr UINT_PTR kFloorDeadlineTimer = 1;
 
 // Creates and shows the window, its controls created visible, the focus in
 // the edit box; null when it cannot be created.
-HWND showFloorWindow(HINSTANCE instance, WNDPROC procedure);
+HWND showFloorWindow(HINSTANCE instance, WNDPROC windowProcedure);
 
 // Registers the window as a drop target for text; RevokeDragDrop ends it.
 void registerFloorDropTarget(HWND window);
 
 // With the edit box empty: the share-page addresses copied since the last
 // look, their numbers put into the box.
-void pickUpCopiedAddresses(HWND window);
+void pickUpCopiedNumbers(HWND window);
 
 // Puts `length` bytes of `text` on the clipboard; false when it refuses.
 bool copyToClipboard(HWND window, const char* text, DWORD length);

@@ -27,7 +27,7 @@ int numbersOfAddresses(const char* text, char* numbers, int room) {
 
 }  // namespace
 
-void pickUpCopiedAddresses(HWND window) {
+void pickUpCopiedNumbers(HWND window) {
   HWND edit = GetDlgItem(window, kIdEditBox);
   if (GetWindowTextLengthA(edit) != 0) return;
   const DWORD sequence = GetClipboardSequenceNumber();

@@ -16,7 +16,7 @@ constexpr DWORD kDefaultReadSize = 10240;
 
 HINTERNET volatile root = nullptr;
 
-HINTERNET rootHandle() {
+HINTERNET floorRootHandle() {
   if (root != nullptr) return root;
   HINTERNET opened = InternetOpenA("Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)",
                                    INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
@@ -41,7 +41,7 @@ void setDword(HINTERNET handle, DWORD option, DWORD value) {
 // Reads the body into `fetch`, growing its block as needed, each read no
 // larger than what has come; false when it is no answer: larger than the
 // cap or slower than the whole body's bound.
-bool readBody(HINTERNET request, FloorFetch& fetch) {
+bool readFloorBody(HINTERNET request, FloorFetch& fetch) {
   char length[32] = {};
   DWORD lengthSize = sizeof length;
   long announced = HttpQueryInfoA(request, HTTP_QUERY_CONTENT_LENGTH, length, &lengthSize, nullptr)
@@ -84,7 +84,7 @@ DWORD statusOf(HINTERNET request) {
   return status;
 }
 
-void handOver(FloorFetch* fetch) {
+void handFloorFetchOver(FloorFetch* fetch) {
   if (!PostMessageA(fetch->window, kFloorFetchedMessage, 0, reinterpret_cast<LPARAM>(fetch))) {
     releaseFloorFetch(fetch);
   }
@@ -108,14 +108,14 @@ void fetchNow(FloorFetch* fetch) {
   parts.lpszPassword = password;
   parts.dwPasswordLength = sizeof password;
   if (!InternetCanonicalizeUrlA(fetch->url, canonical, &canonicalSize, ICU_NO_ENCODE) ||
-      !InternetCrackUrlA(canonical, 0, 0, &parts) || rootHandle() == nullptr) {
-    handOver(fetch);
+      !InternetCrackUrlA(canonical, 0, 0, &parts) || floorRootHandle() == nullptr) {
+    handFloorFetchOver(fetch);
     return;
   }
   Handle connection{
       InternetConnectA(root, host, parts.nPort, user, password, INTERNET_SERVICE_HTTP, 0, 0)};
   if (connection.value == nullptr) {
-    handOver(fetch);
+    handFloorFetchOver(fetch);
     return;
   }
   INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
@@ -132,13 +132,13 @@ void fetchNow(FloorFetch* fetch) {
     setDword(request.value, INTERNET_OPTION_SEND_TIMEOUT, 10000);
     setDword(request.value, INTERNET_OPTION_RECEIVE_TIMEOUT, 10000);
     if (HttpSendRequestA(request.value, "Accept: */*\r\n\r\n", 15, nullptr, 0) &&
-        statusOf(request.value) / 100 != 3 && !readBody(request.value, *fetch) &&
+        statusOf(request.value) / 100 != 3 && !readFloorBody(request.value, *fetch) &&
         fetch->body != nullptr) {
       HeapFree(GetProcessHeap(), 0, fetch->body);
       fetch->body = nullptr;
     }
   }
-  handOver(fetch);  // before the handles close, as closing can take a while
+  handFloorFetchOver(fetch);  // before the handles close, as closing can take a while
 }
 
 // The one thread kept for the next fetch, as the program keeps its own; a

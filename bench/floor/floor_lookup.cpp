@@ -16,7 +16,7 @@ namespace {
 FloorFetch* running = nullptr;
 
 // Lets whatever is under the cursor set it again, as the wait begins or ends.
-void refreshCursor() {
+void refreshFloorCursor() {
   POINT point;
   if (!GetCursorPos(&point)) return;
   HWND under = WindowFromPoint(point);
@@ -39,7 +39,7 @@ bool startsCharacter(const char* text, DWORD at) {
 // Where `marker` (lower case) first starts at or after `from`, ignoring
 // the case of A-Z, on a character's start; -1 when absent. memchr looks for
 // its byte at `anchor`, which is no letter and can be no trail byte.
-long find(const char* text, DWORD length, DWORD from, const char* marker, DWORD anchor) {
+long findInAnswer(const char* text, DWORD length, DWORD from, const char* marker, DWORD anchor) {
   const DWORD markerLength = static_cast<DWORD>(std::strlen(marker));
   if (length < from + markerLength) return -1;
   const char* end = text + length - markerLength + anchor + 1;
@@ -57,10 +57,10 @@ long find(const char* text, DWORD length, DWORD from, const char* marker, DWORD 
 // The address in the answer, its escapes decoded, written over the answer
 // itself from its start; its length, or 0 when there is none.
 DWORD settleAddress(char* answer, DWORD length) {
-  long left = find(answer, length, 0, ",\"source\":\"", 0);
+  long left = findInAnswer(answer, length, 0, ",\"source\":\"", 0);
   if (left < 0) return 0;
   DWORD from = static_cast<DWORD>(left) + 11;
-  long right = find(answer, length, from, "\",\"", 0);
+  long right = findInAnswer(answer, length, from, "\",\"", 0);
   if (right < 0) return 0;
   DWORD size = 0;
   for (DWORD at = from; at < static_cast<DWORD>(right) && answer[at] != '"'; ++at) {
@@ -71,7 +71,7 @@ DWORD settleAddress(char* answer, DWORD length) {
   return size;
 }
 
-void tell(const char* first, const char* second, DWORD secondLength, const char* third) {
+void tellFloor(const char* first, const char* second, DWORD secondLength, const char* third) {
   std::size_t firstLength = std::strlen(first);
   std::size_t thirdLength = std::strlen(third);
   char* message = static_cast<char*>(
@@ -86,17 +86,17 @@ void tell(const char* first, const char* second, DWORD secondLength, const char*
 
 void tellAnswer(HWND window, FloorFetch* fetch) {
   DWORD size = fetch == nullptr || fetch->body == nullptr ? 0 : fetch->size;
-  if (size > 0 && find(fetch->body, size, 0, "sound not exist", 5) >= 0) {
-    tell(kSoundMissingText, "", 0, "");
+  if (size > 0 && findInAnswer(fetch->body, size, 0, "sound not exist", 5) >= 0) {
+    tellFloor(kSoundMissingText, "", 0, "");
     return;
   }
   DWORD address = size > 0 ? settleAddress(fetch->body, size) : 0;
   if (address == 0) {
-    tell(kAddressLabel, kExtractFailedText, sizeof kExtractFailedText - 1, "");
+    tellFloor(kAddressLabel, kExtractFailedText, sizeof kExtractFailedText - 1, "");
   } else if (copyToClipboard(window, fetch->body, address)) {
-    tell(kAddressLabel, fetch->body, address, kCopiedSentence);
+    tellFloor(kAddressLabel, fetch->body, address, kCopiedSentence);
   } else {
-    tell(kAddressLabel, fetch->body, address, kCopyFailedSentence);
+    tellFloor(kAddressLabel, fetch->body, address, kCopyFailedSentence);
   }
 }
 
@@ -116,12 +116,12 @@ void startFloorLookup(HWND window) {
                   sizeof fetch->url - sizeof kPrefix);
   if (!startFloorFetch(fetch)) {
     releaseFloorFetch(fetch);
-    tell(kAddressLabel, kExtractFailedText, sizeof kExtractFailedText - 1, "");
+    tellFloor(kAddressLabel, kExtractFailedText, sizeof kExtractFailedText - 1, "");
     return;
   }
   running = fetch;
   SetTimer(window, kFloorDeadlineTimer, 30000, nullptr);
-  refreshCursor();
+  refreshFloorCursor();
 }
 
 void finishFloorLookup(HWND window, LPARAM fetched) {
@@ -132,7 +132,7 @@ void finishFloorLookup(HWND window, LPARAM fetched) {
   }
   KillTimer(window, kFloorDeadlineTimer);
   running = nullptr;
-  refreshCursor();
+  refreshFloorCursor();
   tellAnswer(window, fetch);
   if (fetch != nullptr) releaseFloorFetch(fetch);
 }

@@ -6,7 +6,7 @@
 
 namespace {
 
-LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK floorProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_COMMAND:
       if (LOWORD(wParam) == kDownloadButton && HIWORD(wParam) == BN_CLICKED) {
@@ -24,7 +24,7 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
       SetCursor(LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_APPSTARTING)));
       return TRUE;
     case WM_ACTIVATE:
-      if (LOWORD(wParam) != WA_INACTIVE) pickUpCopiedAddresses(window);
+      if (LOWORD(wParam) != WA_INACTIVE) pickUpCopiedNumbers(window);
       break;
     case WM_DESTROY:
       RevokeDragDrop(window);
@@ -39,10 +39,10 @@ LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   OleInitialize(nullptr);
   int exitCode = 1;
-  HWND window = showFloorWindow(instance, procedure);
+  HWND window = showFloorWindow(instance, floorProcedure);
   if (window != nullptr) {
     registerFloorDropTarget(window);
-    pickUpCopiedAddresses(window);
+    pickUpCopiedNumbers(window);
     MSG message;
     while (GetMessageA(&message, nullptr, 0, 0) > 0) {
       TranslateMessage(&message);

@@ -21,7 +21,7 @@ WNDPROC editOwn = nullptr;
 
 int atDpi(int figure, int dpi) { return MulDiv(figure, dpi, kDesignDpi); }
 
-int systemDpi() {
+int floorSystemDpi() {
   HDC screen = GetDC(nullptr);
   int dpi = GetDeviceCaps(screen, LOGPIXELSX);
   ReleaseDC(nullptr, screen);
@@ -29,7 +29,7 @@ int systemDpi() {
 }
 
 // The DPI of the screen the window is on, where this Windows tells it.
-int windowDpi(HWND window, int system) {
+int floorWindowDpi(HWND window, int system) {
   using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);
   FARPROC found = GetProcAddress(GetModuleHandleA("user32.dll"), "GetDpiForWindow");
   if (found == nullptr) return system;
@@ -47,7 +47,7 @@ HFONT fontAtDpi(int dpi, int system) {
   return CreateFontIndirectA(&face);
 }
 
-LRESULT CALLBACK labelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK floorLabelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_ERASEBKGND) return 1;
   if (message != WM_PAINT) return DefWindowProcA(label, message, wParam, lParam);
   PAINTSTRUCT paint;
@@ -66,7 +66,7 @@ LRESULT CALLBACK labelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM 
 }
 
 // A paste of many lines goes in on one line, each line break a blank.
-LRESULT CALLBACK editProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT CALLBACK floorEditProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message != WM_PASTE || !OpenClipboard(edit)) {
     return CallWindowProcA(editOwn, edit, message, wParam, lParam);
   }
@@ -84,18 +84,18 @@ LRESULT CALLBACK editProcedure(HWND edit, UINT message, WPARAM wParam, LPARAM lP
   return 0;
 }
 
-bool registerClasses(HINSTANCE instance, WNDPROC procedure) {
+bool registerFloorClasses(HINSTANCE instance, WNDPROC windowProcedure) {
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
-  windowClass.lpfnWndProc = procedure;
+  windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kWindowClass;
   if (RegisterClassExA(&windowClass) == 0) return false;
   windowClass.style = CS_HREDRAW | CS_VREDRAW;
-  windowClass.lpfnWndProc = labelProcedure;
+  windowClass.lpfnWndProc = floorLabelProcedure;
   windowClass.hbrBackground = nullptr;
   windowClass.lpszClassName = kLabelClass;
   return RegisterClassExA(&windowClass) != 0;
@@ -119,9 +119,9 @@ HWND addControl(HWND parent, int id, const char* className, const char* text, DW
 
 }  // namespace
 
-HWND showFloorWindow(HINSTANCE instance, WNDPROC procedure) {
-  if (!registerClasses(instance, procedure)) return nullptr;
-  const int system = systemDpi();
+HWND showFloorWindow(HINSTANCE instance, WNDPROC windowProcedure) {
+  if (!registerFloorClasses(instance, windowProcedure)) return nullptr;
+  const int system = floorSystemDpi();
   const int width = atDpi(298, system);
   const int height = atDpi(142, system);
   HWND window = CreateWindowExA(
@@ -130,7 +130,7 @@ HWND showFloorWindow(HINSTANCE instance, WNDPROC procedure) {
       (GetSystemMetrics(SM_CXSCREEN) - width) / 2, (GetSystemMetrics(SM_CYSCREEN) - height) / 2,
       width, height, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return nullptr;
-  const int dpi = windowDpi(window, system);
+  const int dpi = floorWindowDpi(window, system);
   if (dpi != system) {
     MoveWindow(window, (GetSystemMetrics(SM_CXSCREEN) - atDpi(298, dpi)) / 2,
                (GetSystemMetrics(SM_CYSCREEN) - atDpi(142, dpi)) / 2, atDpi(298, dpi),
@@ -145,7 +145,7 @@ HWND showFloorWindow(HINSTANCE instance, WNDPROC procedure) {
                          WS_EX_CLIENTEDGE, {80, 32, 184, 24}, dpi);
   SendMessageA(edit, EM_LIMITTEXT, 0, 0);
   editOwn = reinterpret_cast<WNDPROC>(
-      SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(editProcedure)));
+      SetWindowLongPtrA(edit, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(floorEditProcedure)));
   addControl(window, kIdLabel, kLabelClass, "歌曲ID：", 0, 0, {8, 32, 64, 24}, dpi);
   addControl(window, kHintButton, "BUTTON", "说明", kButton, 0, {40, 64, 80, 32}, dpi);
   addControl(window, kDownloadButton, "BUTTON", "下载", kButton, 0, {176, 64, 72, 32}, dpi);
