@@ -25,6 +25,14 @@ bool isSeparator(const char* character, std::int32_t length) {
   return false;
 }
 
+// The blanks of both widths and line breaks: the only separators that end
+// an address's query or fragment, where commas and semicolons belong.
+bool isWhiteSpace(const char* character, std::int32_t length) {
+  if (length == 2) return std::memcmp(character, kWideSeparators[3], 2) == 0;
+  const char c = *character;
+  return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
 bool isDigitRun(std::string_view piece) {
   for (char c : piece) {
     if (c < '0' || c > '9') return false;
@@ -66,11 +74,16 @@ bool ItemList::read(std::string_view typed, std::string_view webHost, ItemKinds 
   const std::int32_t length = static_cast<std::int32_t>(typed.size());
   std::int32_t pieceStart = 0;
   std::int32_t at = 0;
+  bool inQuery = false;  // the piece holds a "?" or "#": only white space ends it
   while (at < length) {
     const std::int32_t step = characterLength(bytes, length, at);
-    if (isSeparator(typed.data() + at, step)) {
+    const char* character = typed.data() + at;
+    if (isSeparator(character, step) && (isWhiteSpace(character, step) || !inQuery)) {
       if (!take(pieceOf(typed, pieceStart, at), webHost, kinds)) return false;
       pieceStart = at + step;
+      inQuery = false;
+    } else if (step == 1 && (*character == '?' || *character == '#')) {
+      inQuery = true;
     }
     at += step;
   }

@@ -27,8 +27,10 @@ class ItemList {
   // ideographic comma and the ideographic space, stepping one character at
   // a time (character_step.h). An item is a run of ASCII digits, or a
   // share-page address on `webHost` (share_address.h), whose number it
-  // stands for; with AddressesOnly, only the latter. A text holding
-  // anything else holds no item at all. The numbers point into `typed`:
+  // stands for; with AddressesOnly, only the latter. An address's query
+  // and fragment belong to it whatever they hold: after its "?" or "#" only
+  // blanks, tabs and line breaks end it. A text holding anything else holds
+  // no item at all. The numbers point into `typed`:
   // only the list of their places is allocated.
   ItemList(std::string_view typed, std::string_view webHost,
            ItemKinds kinds = ItemKinds::NumbersAndAddresses, std::int32_t mostItems = kMostItems);
@@ -38,8 +40,7 @@ class ItemList {
   ItemList& operator=(const ItemList&) = delete;
   ~ItemList();
 
-  // Two or more items and nothing else: looked up one by one. Any other
-  // text is looked up as typed.
+  // Two or more items and nothing else: looked up one by one.
   bool isList() const { return itemsRead_ >= 2; }
 
   // More than `mostItems` distinct numbers: nothing is looked up. Only the

@@ -60,6 +60,16 @@ const ListCase kListCases[] = {
     {"RepeatsDropped", "1 2 1 3 2 3", {"1", "2", "3"}},
     {"AddressRepeatingANumber", "7 example.com/sound/7", {"7"}},
     {"TheSameNumberTwice", "12 12", {"12"}},
+    // A share-page address's query and fragment are its own, whatever they
+    // hold; only white space ends them.
+    {"QueryWithACommaBelongsToItsAddress",
+     "https://www.example.com/sound/731685?t=0,30 12",
+     {"731685", "12"}},
+    {"FragmentWithWideSeparatorsBelongsToItsAddress",
+     "example.com/sound/7#a;b，c、d 8",
+     {"7", "8"}},
+    {"QueryEndsAtALineBreak", "example.com/sound/7?x=1,2\r\n8", {"7", "8"}},
+    {"QueryEndsAtTheIdeographicSpace", "example.com/sound/7?x=1　8,9", {"7", "8", "9"}},
     // Not a list: one item alone, or anything that is no item.
     {"OneNumber", "12", {}},
     {"OneNumberBetweenSeparators", " 12，", {}},
