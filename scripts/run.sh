@@ -115,7 +115,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   while [ ! -e "$signal" ] && kill -0 "$driver_pid" 2>/dev/null; do sleep 0.2; done
   if [ -e "$signal" ]; then
     sleep 0.3  # the box is up; let it finish painting
-    import -window root "$box_png"
+    # The box alone, cut out of the empty screen around it.
+    import -window root -trim +repage "$box_png"
     rm -f "$signal"
   fi
   wait "$driver_pid"
