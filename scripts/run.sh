@@ -67,7 +67,8 @@ rm -f "$window_png" "$scaled_png" "$box_png" "$signal"
 xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   set -euo pipefail
   program="$1" driver="$2" signal="$3" window_png="$4" scaled_png="$5" box_png="$6"
-  shift 6
+  arch="$7" prefix="$8"
+  shift 8
   run=("$@")
 
   # Starts the tool and saves a screenshot of its window. A first run makes
@@ -114,12 +115,20 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
   while [ ! -e "$signal" ] && kill -0 "$driver_pid" 2>/dev/null; do sleep 0.2; done
   if [ -e "$signal" ]; then
     sleep 0.3  # the box is up; let it finish painting
-    import -window root "$box_png"
+    # The box alone, cut out of the empty screen around it.
+    import -window root -trim +repage "$box_png"
     rm -f "$signal"
   fi
   wait "$driver_pid"
+
+  # Wine keeps its desktop and services running for a while after the last
+  # program ends; were the display to go first, each of them would report
+  # its lost X connection. They end here, while the display is still up.
+  source scripts/wine-env.sh
+  brennic_wine_settings "$arch" "$prefix"
+  timeout 30 "$WINESERVER" -w || "$WINESERVER" -k
 ' run "$program" "$build/tests/demo/demo_lookup.exe" "$signal" "$window_png" "$scaled_png" \
-  "$box_png" "${run[@]}"
+  "$box_png" "$arch" "$build/wineprefix" "${run[@]}"
 
 echo "screenshot of the window: $window_png"
 echo "screenshot of the window at 144 DPI: $scaled_png"

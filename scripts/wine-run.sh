@@ -2,6 +2,7 @@
 # Runs one Windows program under Wine with the project's settings
 # (scripts/wine-env.sh) and a Wine prefix of the build's own.
 #   wine-run.sh [--prefix=DIR] [--arch=i686|x86_64] PROGRAM [ARGS...]
+# A relative DIR is taken from the current directory.
 # The architecture is the program's build (default: the one this machine
 # runs). The prefix is made on first use, serialised so that parallel tests
 # can share it; Wine draws the window frames itself, as there is no window
@@ -19,6 +20,8 @@ while [[ "${1:-}" == --* ]]; do
   esac
   shift
 done
+# Wine takes an absolute prefix only.
+[[ "$prefix" == /* ]] || prefix="$PWD/$prefix"
 brennic_wine_settings "${arch:-$(brennic_machine_arch)}" "$prefix"
 
 if [ ! -f "$prefix/.brennic-ready" ]; then
