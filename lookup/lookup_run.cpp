@@ -6,10 +6,10 @@
 std::int32_t runLookups(const Text* urls, std::int32_t count, const LookupRunSteps& steps) {
   for (std::int32_t i = 0; i < count; ++i) {
     if (steps.started != nullptr) steps.started(steps.context, i);
-    ByteSet body = steps.fetch(urls[i]);
-    const bool serviceAnswered = !body.isAbsent();
-    steps.answered(steps.context, i, std::move(body));
-    if (!serviceAnswered) return i + 1;
+    Fetched fetched = steps.fetch(urls[i]);
+    const bool serviceAnswered = fetched.end != FetchEnd::NoAnswer;
+    const bool goOn = steps.answered(steps.context, i, std::move(fetched.body));
+    if (!serviceAnswered || !goOn) return i + 1;
   }
   return count;
 }

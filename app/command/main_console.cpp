@@ -4,7 +4,6 @@
 // as soon as its answer is in. The exit status tells a script how it went.
 #include <windows.h>
 
-#include <new>
 #include <utility>
 
 #include "app/command/command_line.h"
@@ -14,7 +13,7 @@
 #include "lookup/item_list.h"
 #include "lookup/lookup_run.h"
 #include "lookup/request_address.h"
-#include "runtime/base/heap.h"
+#include "runtime/base/owned_array.h"
 #include "runtime/console/standard_streams.h"
 #include "runtime/http/fetch_in_time.h"
 #include "service_hosts.h"
@@ -55,36 +54,33 @@ void tell(CommandRun& run, std::int32_t index, AnswerOutcome outcome, const Text
   writeStandard(toOutput ? StandardStream::Output : StandardStream::Error, line.view());
 }
 
-void onAnswered(void* context, std::int32_t index, ByteSet body) {
+bool onAnswered(void* context, std::int32_t index, ByteSet body) {
   Text answer;
   const AnswerOutcome outcome = settleBody(std::move(body), answer);
   tell(*static_cast<CommandRun*>(context), index, outcome, answer);
+  return true;
 }
 
-// The URLs of every item, each to this build's API host.
-Text* requestAddresses(const ItemList& items) {
-  const std::size_t count = static_cast<std::size_t>(items.count());
-  Text* urls = static_cast<Text*>(heapTryAllocate(sizeof(Text) * count));
-  if (urls == nullptr) return nullptr;
-  for (std::size_t i = 0; i < count; ++i) {
-    new (&urls[i])
-        Text(requestAddressOf(SOUND_API_HOST, items.number(static_cast<std::int32_t>(i))));
+// The URLs of every item, each to this build's API host; none when the
+// memory for them cannot be had.
+OwnedArray<Text> requestAddresses(const ItemList& items) {
+  OwnedArray<Text> urls = OwnedArray<Text>::tryWithCount(items.count());
+  for (std::int32_t i = 0; i < urls.count(); ++i) {
+    urls[i] = requestAddressOf(SOUND_API_HOST, items.number(i));
   }
   return urls;
 }
 
 int lookUp(const ItemList& items, ItemLineForm form) {
-  Text* urls = requestAddresses(items);
-  if (urls == nullptr) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
+  const OwnedArray<Text> urls = requestAddresses(items);
+  if (urls.isEmpty()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
   CommandRun run = {items, form, true};
   std::int32_t answered =
-      runLookups(urls, items.count(), {fetchUrlBytesInTime, nullptr, onAnswered, &run});
+      runLookups(urls.values(), urls.count(), {fetchUrlBytesInTime, nullptr, onAnswered, &run});
   // The items after a failed fetch were never asked: the service is dead.
   for (; answered < items.count(); ++answered) {
     tell(run, answered, AnswerOutcome::NoAddress, Text());
   }
-  for (std::int32_t i = 0; i < items.count(); ++i) urls[i].~Text();
-  heapRelease(urls);
   return run.allFound ? kAllFound : kSomeNotFound;
 }
 

@@ -4,24 +4,21 @@
 
 #include <windows.h>
 
-#include <new>
 #include <utility>
 
-#include "runtime/base/heap.h"
+#include "runtime/base/shared_record.h"
 
 namespace {
 
-struct Worker {
+// Held by its thread alone: the thread frees it as it ends.
+struct Worker : SharedRecord<Worker> {
+  Worker(WorkerPark& itsPark, HANDLE itsWake) : park(&itsPark), wake(itsWake) {}
+  ~Worker() { CloseHandle(wake); }
   WorkerPark* park;
   HANDLE wake;
-  ThreadWork work;
-  void* context;
+  ThreadWork work = nullptr;
+  void* context = nullptr;
 };
-
-void freeWorker(Worker* worker) {
-  CloseHandle(worker->wake);
-  heapRelease(worker);
-}
 
 // False when another thread is parked already, and this one is to end.
 bool parkAgain(Worker* worker) {
@@ -34,22 +31,21 @@ DWORD WINAPI workerThread(void* context) {
     WaitForSingleObject(worker->wake, INFINITE);
     std::exchange(worker->work, nullptr)(worker->context);
   } while (parkAgain(worker));
-  freeWorker(worker);
+  worker->letGo();
   return 0;
 }
 
 Worker* newWorker(WorkerPark& park) {
-  void* block = heapTryAllocate(sizeof(Worker));
   HANDLE wake = CreateEventA(nullptr, FALSE, FALSE, nullptr);
-  if (block == nullptr || wake == nullptr) {
-    heapRelease(block);
-    if (wake != nullptr) CloseHandle(wake);
+  if (wake == nullptr) return nullptr;
+  Worker* worker = Worker::make(1, park, wake);
+  if (worker == nullptr) {
+    CloseHandle(wake);
     return nullptr;
   }
-  Worker* worker = new (block) Worker{&park, wake, nullptr, nullptr};
   HANDLE thread = CreateThread(nullptr, 0, workerThread, worker, 0, nullptr);
   if (thread == nullptr) {
-    freeWorker(worker);
+    worker->letGo();
     return nullptr;
   }
   CloseHandle(thread);  // it runs on by itself

@@ -7,14 +7,15 @@
 #include <cstdint>
 
 #include "runtime/base/text.h"
+#include "runtime/http/fetched.h"
 
 inline constexpr std::uint32_t kLongestFetchMilliseconds = 30000;
 
-// The body of `url`, as fetchUrlBytes gives it, handed over as soon as it
-// is known; the absent set when no thread can be started or the fetch has
-// not given its body within kLongestFetchMilliseconds. Its thread is then
-// left to end by itself.
-ByteSet fetchUrlBytesInTime(const Text& url);
+// What the fetch of `url` came to, as fetchUrlBytesThen tells it, handed
+// over as soon as it is known; no answer when no thread can be started or
+// the fetch has not ended within kLongestFetchMilliseconds. Its thread is
+// then left to end by itself.
+Fetched fetchUrlBytesInTime(const Text& url);
 
 // Whether such a fetch has yet to end on its thread: it may be closing its
 // connection after its body was handed over, or still waiting after its

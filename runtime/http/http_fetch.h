@@ -7,12 +7,14 @@
 #pragma once
 
 #include "runtime/base/text.h"
+#include "runtime/http/fetched.h"
 
 ByteSet fetchUrlBytes(const Text& url);
 
-// The same fetch, its result handed to `done` (once, on the calling thread)
-// as soon as it is known, before the fetch has closed its connection.
-using FetchDone = void (*)(ByteSet body, void* context);
+// The same fetch, what it came to handed to `done` (once, on the calling
+// thread) as soon as it is known, before the fetch has closed its
+// connection.
+using FetchDone = void (*)(Fetched fetched, void* context);
 void fetchUrlBytesThen(const Text& url, FetchDone done, void* context);
 
 // The room for the request's path with its query, in bytes: a URL whose

@@ -227,13 +227,22 @@ bool readBody(HINTERNET request, std::uint32_t readSize, ULONGLONG start, FetchB
   }
 }
 
-// Reads the body of the answer to `request` and hands it to `done`.
+Fetched answered(ByteSet body) { return {FetchEnd::Answered, std::move(body)}; }
+Fetched notSent() { return {FetchEnd::NotSent, ByteSet()}; }
+Fetched noAnswer() { return {FetchEnd::NoAnswer, ByteSet()}; }
+
+bool outlasted(ULONGLONG start) { return GetTickCount64() - start > kLongestAnswerMs; }
+
+// Reads the body of the answer to `request` and hands it to `done`. A body
+// too large is the service's answer all the same; one not in by the bound is none.
 void deliverBody(HINTERNET request, ULONGLONG start, FetchDone done, void* context) {
   std::int32_t announced = queryContentLength(request);
   FetchBody body;
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
-  bool isAnswer = readBody(request, readSizeForContentLength(announced), start, body);
-  done(isAnswer ? body.toByteSet() : ByteSet(), context);
+  if (readBody(request, readSizeForContentLength(announced), start, body)) {
+    return done(answered(body.toByteSet()), context);
+  }
+  done(outlasted(start) ? noAnswer() : answered(ByteSet()), context);
 }
 
 // Opens the request for `target` on `connection` and sends it. Null when
@@ -286,7 +295,8 @@ bool sameServer(const FetchTarget& a, const FetchTarget& b) {
 // handles are still open: closing them can take a while, as Wine reads out
 // the rest of an announced body first. A redirection's request is closed
 // before the next is sent, and its connection too when the next goes to
-// another server. Every failure gives the absent set.
+// another server. A redirection that leads nowhere is the service's answer,
+// without a body; a connection or a request that fails is no answer.
 void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone done, void* context) {
   const ULONGLONG start = GetTickCount64();
   InternetHandle connection;
@@ -298,24 +308,25 @@ void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone don
       connection = InternetHandle(wininet::internetConnect(root, target.hostName, target.port,
                                                            target.userName, target.password,
                                                            INTERNET_SERVICE_HTTP, 0, 0));
-      if (!connection) return done(ByteSet(), context);
+      if (!connection) return done(noAnswer(), context);
       applyProxySettings(root, connection.get());
     }
     request = sendRequest(connection.get(), target);
-    if (!request) return done(ByteSet(), context);
+    if (!request) return done(noAnswer(), context);
     // Any status but a redirection's is an answer: an error page is a body like any.
     if (!isRedirection(queryStatus(request.get()))) {
       return deliverBody(request.get(), start, done, context);
     }
 
-    if (redirections == kMostRedirections || GetTickCount64() - start > kLongestAnswerMs) {
-      return done(ByteSet(), context);
-    }
+    if (outlasted(start)) return done(noAnswer(), context);
+    if (redirections == kMostRedirections) return done(answered(ByteSet()), context);
     LocationBuffer location;
-    if (!queryLocation(request.get(), location)) return done(ByteSet(), context);
+    if (!queryLocation(request.get(), location)) return done(answered(ByteSet()), context);
     Text next = resolveLocation(requested, location);
     FetchTarget nextTarget;
-    if (next.isAbsent() || !crackFetchUrl(next, nextTarget)) return done(ByteSet(), context);
+    if (next.isAbsent() || !crackFetchUrl(next, nextTarget)) {
+      return done(answered(ByteSet()), context);
+    }
     request.close();
     if (!sameServer(target, nextTarget)) connection.close();
     target = nextTarget;
@@ -341,19 +352,22 @@ HINTERNET FetchSession::rootHandle() noexcept {
 FetchSession& processFetchSession() noexcept { return session; }
 
 void fetchUrlBytesThen(const Text& url, FetchDone done, void* context) {
-  if (url.length() == 0) return done(ByteSet(), context);  // nothing is opened or sent
+  if (url.length() == 0) return done(notSent(), context);  // nothing is opened or sent
 
   FetchTarget target;
-  if (!crackFetchUrl(url, target)) return done(ByteSet(), context);
+  if (!crackFetchUrl(url, target)) return done(notSent(), context);
   HINTERNET root = processFetchSession().rootHandle();
-  if (root == nullptr) return done(ByteSet(), context);
+  if (root == nullptr) return done(noAnswer(), context);
   getBody(root, url, target, done, context);
 }
 
 ByteSet fetchUrlBytes(const Text& url) {
   ByteSet result;
   fetchUrlBytesThen(
-      url, [](ByteSet body, void* context) { *static_cast<ByteSet*>(context) = std::move(body); },
+      url,
+      [](Fetched fetched, void* context) {
+        *static_cast<ByteSet*>(context) = std::move(fetched.body);
+      },
       &result);
   return result;
 }

@@ -6,18 +6,19 @@
 
 #include <cstdint>
 
+#include "runtime/base/owned_array.h"
 #include "runtime/base/text.h"
 
 // What a run tells the user-interface thread, each with the run's context.
 struct FetchRunHandlers {
   // The fetch of URL `index` begins. May be null.
   void (*onFetchStarted)(void* context, std::int32_t index);
-  // The body of URL `index` is in (absent when that fetch failed): called
-  // whether a message box is up or not, so it shows none.
+  // The body of URL `index` is in (absent when that fetch brought none):
+  // called whether a message box is up or not, so it shows none.
   void (*onBody)(void* context, std::int32_t index, ByteSet body);
   // The run is over: `fetched` bodies were handed to onBody; the fetches
   // after them never ran, or were given up. Never called while a message
-  // box is up.
+  // box is up: it waits until the last one closes.
   void (*onEnd)(void* context, std::int32_t fetched);
   void* context;
 };
@@ -28,7 +29,7 @@ struct FetchRun;
 // On the run's thread: the fetch of URL `index` begins.
 void postFetchStarted(FetchRun& run, std::int32_t index);
 // On the run's thread: the body of URL `index` is in (absent when that
-// fetch failed). Each URL's body is handed over once at most.
+// fetch brought none). Each URL's body is handed over once at most.
 void postBody(FetchRun& run, std::int32_t index, ByteSet body);
 
 // The run's work on its thread: fetches the `count` URLs at `urls` in its
@@ -36,19 +37,10 @@ void postBody(FetchRun& run, std::int32_t index, ByteSet body);
 // of each through `run`. The run ends when it returns.
 using FetchRunWork = void (*)(const Text* urls, std::int32_t count, FetchRun& run);
 
-// Does `work` with the `count` URLs at `urls`, which it takes over, on a
-// thread of its own.
-// False when a run is already under way, `count` is not positive or no
-// thread can be started: nothing is fetched then, and no handler called.
-bool startBackgroundRun(Text* urls, std::int32_t count, FetchRunWork work,
-                        const FetchRunHandlers& handlers);
-
-// Runs on the user-interface thread with the fetched body (absent when the
-// fetch failed), never while a message box is up.
-using FetchedHandler = void (*)(ByteSet body);
-
-// A run of the one `url`, whose body goes to `onFetched` at its end.
-bool startBackgroundFetch(Text url, FetchRunWork work, FetchedHandler onFetched);
+// Does `work` with `urls` on a thread of its own.
+// False when a run is already under way, there is no URL or no thread can
+// be started: nothing is fetched then, and no handler called.
+bool startBackgroundRun(OwnedArray<Text> urls, FetchRunWork work, const FetchRunHandlers& handlers);
 
 // From the start of a run until its end has been handed over.
 bool backgroundFetchRunning();

@@ -2,14 +2,13 @@
 // message-only window of the runtime's own, which the thread posts to as
 // each fetch begins, as each body is in and when the run is done. Posted
 // messages reach it from every message loop of the thread, a message box's
-// included, so the end is held back until no box is up: handlers never
-// nest. The deadlines are the work's own.
+// included, so the end is held back until the last box has closed:
+// handlers never nest. The deadlines are the work's own.
 #include <windows.h>
 
-#include <new>
 #include <utility>
 
-#include "runtime/base/heap.h"
+#include "runtime/base/shared_record.h"
 #include "runtime/base/worker_thread_win32.h"
 #include "runtime/http/fetch_in_time.h"
 #include "runtime/window/background_fetch.h"
@@ -22,68 +21,43 @@ constexpr char kNotifyClass[] = "BrennicFetchNotify";
 constexpr UINT kFetchStartedMessage = WM_APP + 1;
 constexpr UINT kBodyMessage = WM_APP + 2;
 constexpr UINT kRunDoneMessage = WM_APP + 3;
-constexpr UINT_PTR kRetryTimer = 1;
-constexpr UINT kRetryMilliseconds = 50;
+// The last message box has closed while the run's end waited for it.
+constexpr UINT kBoxesClosedMessage = WM_APP + 4;
 
 }  // namespace
 
-// One run, shared by the user-interface thread and the run's thread and
-// freed by whichever lets go of it last. The thread writes a URL's body
-// before it posts, and never touches that body again; the user-interface
-// thread takes the body only after the post.
-struct FetchRun {
-  Text* urls;
-  ByteSet* bodies;
-  std::int32_t count;
+// One run, shared by the user-interface thread and the run's thread. The
+// thread writes a URL's body before it posts, and never touches that body
+// again; the user-interface thread takes the body only after the post.
+struct FetchRun : SharedRecord<FetchRun> {
+  FetchRun(OwnedArray<Text> itsUrls, OwnedArray<ByteSet> itsBodies, FetchRunWork itsWork,
+           LPARAM itsSerial)
+      : urls(std::move(itsUrls)),
+        bodies(std::move(itsBodies)),
+        work(itsWork),
+        serial(itsSerial) {}
+  OwnedArray<Text> urls;
+  OwnedArray<ByteSet> bodies;
   FetchRunWork work;
   LPARAM serial;  // tells this run's messages from those of an earlier one
-  volatile LONG holders;
 };
 
 namespace {
 
-FetchRun* newRun(Text* urls, std::int32_t count, FetchRunWork work, LPARAM serial) {
-  const std::size_t each = sizeof(Text) + sizeof(ByteSet);
-  void* block = heapTryAllocate(sizeof(FetchRun));
-  void* stepsBlock = heapTryAllocate(each * static_cast<std::size_t>(count));
-  if (block == nullptr || stepsBlock == nullptr) {
-    heapRelease(block);
-    heapRelease(stepsBlock);
-    return nullptr;
-  }
-  Text* runUrls = static_cast<Text*>(stepsBlock);
-  ByteSet* bodies = reinterpret_cast<ByteSet*>(runUrls + count);
-  for (std::int32_t i = 0; i < count; ++i) {
-    new (&runUrls[i]) Text(std::move(urls[i]));
-    new (&bodies[i]) ByteSet();
-  }
-  return new (block) FetchRun{runUrls, bodies, count, work, serial, 2};
-}
+// Where the user-interface thread's side of a run stands.
+enum class RunState {
+  Idle,
+  Running,         // its thread fetches; its messages are awaited
+  EndWaitsForBox,  // its thread is done; the end is handed over once no box is up
+};
 
-void freeRun(FetchRun* run) {
-  for (std::int32_t i = 0; i < run->count; ++i) {
-    run->urls[i].~Text();
-    run->bodies[i].~ByteSet();
-  }
-  heapRelease(run->urls);
-  run->~FetchRun();
-  heapRelease(run);
-}
-
-void letGo(FetchRun* run) {
-  if (InterlockedDecrement(&run->holders) == 0) freeRun(run);
-}
-
-// The user-interface thread's side of the run: the run it waits for, then
-// the end it holds until no message box is up.
 struct BackgroundFetch {
   HWND notify = nullptr;
-  FetchRun* run = nullptr;
+  RunState state = RunState::Idle;
+  FetchRun* run = nullptr;  // while Running
   LPARAM lastSerial = 0;
   std::int32_t fetched = 0;
-  FetchRunHandlers handlers = {};  // until the end has been handed over
-  ByteSet singleBody;              // the body of a run of startBackgroundFetch
-  FetchedHandler onSingleFetched = nullptr;
+  FetchRunHandlers handlers = {};
 };
 
 BackgroundFetch fetch;
@@ -98,9 +72,9 @@ void post(FetchRun* run, UINT message, std::int32_t index) {
 
 void runOnItsThread(void* context) {
   FetchRun* run = static_cast<FetchRun*>(context);
-  run->work(run->urls, run->count, *run);
+  run->work(run->urls.values(), run->urls.count(), *run);
   post(run, kRunDoneMessage, 0);
-  letGo(run);
+  run->letGo();
   InterlockedDecrement(&threadsAlive);
 }
 
@@ -115,24 +89,23 @@ void refreshCursor() {
                MAKELPARAM(static_cast<WORD>(hit), WM_MOUSEMOVE));
 }
 
+void noteBoxesClosed() { PostMessageA(fetch.notify, kBoxesClosedMessage, 0, 0); }
+
 void deliverEnd() {
   if (messageBoxOpen()) {
-    SetTimer(fetch.notify, kRetryTimer, kRetryMilliseconds, nullptr);
+    fetch.state = RunState::EndWaitsForBox;
+    whenNoBoxIsUp(noteBoxesClosed);
     return;
   }
-  KillTimer(fetch.notify, kRetryTimer);
+  fetch.state = RunState::Idle;
   const FetchRunHandlers handlers = std::exchange(fetch.handlers, FetchRunHandlers{});
   refreshCursor();
   handlers.onEnd(handlers.context, fetch.fetched);
 }
 
-// The run is over for the user-interface thread.
-void finish() {
-  letGo(std::exchange(fetch.run, nullptr));
-  deliverEnd();
+bool isCurrent(LPARAM serial) {
+  return fetch.state == RunState::Running && serial == fetch.run->serial;
 }
-
-bool isCurrent(LPARAM serial) { return fetch.run != nullptr && serial == fetch.run->serial; }
 
 void onFetchStarted(std::int32_t index) {
   if (fetch.handlers.onFetchStarted != nullptr) {
@@ -145,6 +118,12 @@ void onBodyIn(std::int32_t index) {
   fetch.handlers.onBody(fetch.handlers.context, index, std::move(fetch.run->bodies[index]));
 }
 
+// The run is over for the user-interface thread.
+void onRunDone() {
+  std::exchange(fetch.run, nullptr)->letGo();
+  deliverEnd();
+}
+
 LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const std::int32_t index = static_cast<std::int32_t>(wParam);
   switch (message) {
@@ -155,13 +134,11 @@ LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       if (isCurrent(lParam)) onBodyIn(index);
       return 0;
     case kRunDoneMessage:
-      if (isCurrent(lParam)) finish();
+      if (isCurrent(lParam)) onRunDone();
       return 0;
-  }
-  if (message == WM_TIMER && wParam == kRetryTimer && fetch.run == nullptr &&
-      fetch.handlers.onEnd != nullptr) {
-    deliverEnd();
-    return 0;
+    case kBoxesClosedMessage:
+      if (fetch.state == RunState::EndWaitsForBox) deliverEnd();
+      return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);
 }
@@ -191,38 +168,30 @@ void postBody(FetchRun& run, std::int32_t index, ByteSet body) {
   post(&run, kBodyMessage, index);
 }
 
-bool startBackgroundRun(Text* urls, std::int32_t count, FetchRunWork work,
+bool startBackgroundRun(OwnedArray<Text> urls, FetchRunWork work,
                         const FetchRunHandlers& handlers) {
-  if (backgroundFetchRunning() || count <= 0 || notifyWindow() == nullptr) return false;
-  FetchRun* run = newRun(urls, count, work, fetch.lastSerial + 1);
+  if (backgroundFetchRunning() || urls.isEmpty() || notifyWindow() == nullptr) return false;
+  OwnedArray<ByteSet> bodies = OwnedArray<ByteSet>::tryWithCount(urls.count());
+  if (bodies.isEmpty()) return false;
+  FetchRun* run = FetchRun::make(2, std::move(urls), std::move(bodies), work, fetch.lastSerial + 1);
   if (run == nullptr) return false;
   InterlockedIncrement(&threadsAlive);
   if (!runOnWorkerThread(runWorkers, runOnItsThread, run)) {
     InterlockedDecrement(&threadsAlive);
-    freeRun(run);
+    run->letGo();  // the thread's hold
+    run->letGo();
     return false;
   }
   fetch.lastSerial = run->serial;
   fetch.run = run;
+  fetch.state = RunState::Running;
   fetch.fetched = 0;
   fetch.handlers = handlers;
   refreshCursor();
   return true;
 }
 
-bool startBackgroundFetch(Text url, FetchRunWork work, FetchedHandler onFetched) {
-  if (backgroundFetchRunning()) return false;
-  fetch.onSingleFetched = onFetched;
-  const FetchRunHandlers handlers = {
-      nullptr, [](void*, std::int32_t, ByteSet body) { fetch.singleBody = std::move(body); },
-      [](void*, std::int32_t) {
-        std::exchange(fetch.onSingleFetched, nullptr)(std::move(fetch.singleBody));
-      },
-      nullptr};
-  return startBackgroundRun(&url, 1, work, handlers);
-}
-
-bool backgroundFetchRunning() { return fetch.handlers.onEnd != nullptr; }
+bool backgroundFetchRunning() { return fetch.state != RunState::Idle; }
 
 bool backgroundFetchThreadsAlive() {
   return InterlockedCompareExchange(&threadsAlive, 0, 0) > 0 || fetchThreadsAlive();

@@ -14,6 +14,10 @@ std::int32_t showMessage(const Text& message, std::int32_t style = 0);
 // Whether a box of showMessage is up at the moment.
 bool messageBoxOpen();
 
+// Has `then` called once, as the last box of showMessage that is up closes;
+// a later call takes the place of one still waiting.
+void whenNoBoxIsUp(void (*then)());
+
 inline constexpr char kMessageCaption[] = "信息：";
 
 // MessageBoxA's result as a button index: IDOK (1) to IDNO (7) give 0 to 6;

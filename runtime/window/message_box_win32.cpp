@@ -1,13 +1,18 @@
 // The message box on Win32: task-modal, no owner, caption "信息：".
 #include <windows.h>
 
+#include <utility>
+
 #include "runtime/window/message_box.h"
 
 namespace {
 int boxesOpen = 0;
+void (*afterLastBox)() = nullptr;
 }  // namespace
 
 bool messageBoxOpen() { return boxesOpen > 0; }
+
+void whenNoBoxIsUp(void (*then)()) { afterLastBox = then; }
 
 std::int32_t showMessage(const Text& message, std::int32_t style) {
   // A task-modal box without an owner disables the thread's windows while
@@ -21,6 +26,7 @@ std::int32_t showMessage(const Text& message, std::int32_t style) {
   ++boxesOpen;
   int result = MessageBoxA(nullptr, message.bytes(), kMessageCaption, messageBoxFlagsOf(style));
   --boxesOpen;
+  if (boxesOpen == 0 && afterLastBox != nullptr) std::exchange(afterLastBox, nullptr)();
   if (activeBefore == nullptr || !IsWindow(activeBefore) || !IsWindowEnabled(activeBefore)) {
     return buttonIndexOf(result);
   }

@@ -74,15 +74,17 @@ TEST_F(BatchLookupTest, ShareAddressesAndARepeatedNumber) {
   EXPECT_EQ(requestLines(service), requestsOf({1, 2}));
 }
 
-// One item, or a text that is no clean list, goes out as typed, as always.
-TEST_F(BatchLookupTest, AnythingButAListIsSentAsTyped) {
+// A text that is neither a list nor one item goes out as typed, as always;
+// one item among separators goes out as its number.
+TEST_F(BatchLookupTest, AnythingButAnItemOrAListIsSentAsTyped) {
   const struct {
     std::string typed;
     std::string requestLine;
   } cases[] = {
       {"12 34abc", "GET /sound/info?sound_id=12%2034abc HTTP/1.0"},
-      {" 12，", "GET /sound/info?sound_id=%2012%A3%AC HTTP/1.0"},
-      {"12\r\n", "GET /sound/info?sound_id=12%0D%0A HTTP/1.0"},
+      {"731685abc", "GET /sound/info?sound_id=731685abc HTTP/1.0"},
+      {" 12，", "GET /sound/info?sound_id=12 HTTP/1.0"},
+      {"12\r\n", "GET /sound/info?sound_id=12 HTTP/1.0"},
   };
   LoopbackServer service(programPaths().servicePort);
   ASSERT_NO_FATAL_FAILURE(startProgram());
@@ -243,21 +245,6 @@ TEST_F(BatchLookupTest, ClosingDuringAListEndsTheProgramAtOnce) {
 
 // --- pasting a list --------------------------------------------------------------------
 
-// Presses Ctrl+V in the program's window.
-void pasteByKey(const DrivenProgram& program, HWND window) {
-  SetForegroundWindow(window);
-  program.settle();
-  INPUT keys[4] = {};
-  const WORD order[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
-  for (int i = 0; i < 4; ++i) {
-    keys[i].type = INPUT_KEYBOARD;
-    keys[i].ki.wVk = order[i];
-    keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
-  }
-  SendInput(4, keys, sizeof(INPUT));
-  program.settle();
-}
-
 TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
   LoopbackServer service(programPaths().servicePort);
   service.script({answerFor(1)});
@@ -267,7 +254,7 @@ TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
   HWND edit = GetDlgItem(window_, kIdEditBox);
   ASSERT_EQ(program_.focus(), edit);
   putClipboardText("1\r\n2\n" + bareWebHost() + "/sound/3\r\n");
-  pasteByKey(program_, window_);
+  pasteByKey();
   EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1 2 " + bareWebHost() + "/sound/3"; }))
       << windowText(edit);
   EXPECT_EQ(pressDownload(), "下载地址（3/3）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) +
@@ -281,7 +268,7 @@ TEST_F(BatchLookupTest, APastedLineGoesWhereTheCaretIs) {
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1 9"));
   SendMessageA(edit, EM_SETSEL, 2, 3);  // the 9 selected
   putClipboardText("731685\r\n");
-  pasteByKey(program_, window_);
+  pasteByKey();
   EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1 731685"; })) << windowText(edit);
 }
 

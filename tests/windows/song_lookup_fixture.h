@@ -66,6 +66,21 @@ class SongLookupTest : public testing::Test {
     program_.pressKey(window_, VK_SPACE);
   }
 
+  // Presses Ctrl+V in the program's window.
+  void pasteByKey() {
+    SetForegroundWindow(window_);
+    program_.settle();
+    INPUT keys[4] = {};
+    const WORD order[4] = {VK_CONTROL, 'V', 'V', VK_CONTROL};
+    for (int i = 0; i < 4; ++i) {
+      keys[i].type = INPUT_KEYBOARD;
+      keys[i].ki.wVk = order[i];
+      keys[i].ki.dwFlags = i < 2 ? 0 : KEYEVENTF_KEYUP;
+    }
+    SendInput(4, keys, sizeof(INPUT));
+    program_.settle();
+  }
+
   // The text of the message box that comes within `milliseconds`, after
   // closing it.
   std::string closeMessageBox(DWORD milliseconds = 5000) {

@@ -110,6 +110,60 @@ INSTANTIATE_TEST_SUITE_P(Drop, DropFormatTest,
                                          FormatRow{"AnsiText", DragFormat::AnsiText}),
                          RowName());
 
+// --- one item among separators, however it came ------------------------------------
+
+enum class Way { Typed, Pasted, Dropped };
+
+struct OneItemRow {
+  const char* name;
+  Way way;
+  std::string text;
+};
+
+class OneItemTest : public TextAtHandTest, public testing::WithParamInterface<OneItemRow> {};
+
+// A number selected with the blank after it, or copied with its separator
+// or line break, is asked by its number.
+TEST_P(OneItemTest, IsAskedByItsNumber) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({foundAnswer("731685")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  const OneItemRow& row = GetParam();
+  std::string message;
+  switch (row.way) {
+    case Way::Typed:
+      message = lookUp(row.text);
+      break;
+    case Way::Pasted:
+      putClipboardText(row.text);
+      pasteByKey();
+      message = pressDownload();
+      break;
+    case Way::Dropped:
+      EXPECT_EQ(dragTextOnto(window_, DragFormat::UnicodeText, row.text).effect,
+                static_cast<DWORD>(DROPEFFECT_COPY));
+      message = closeMessageBox();
+      break;
+  }
+  EXPECT_EQ(message, foundMessage("731685"));
+  std::vector<std::string> requests = service.requestsSoFar();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requestLine(requests[0]), "GET /sound/info?sound_id=731685 HTTP/1.0");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, OneItemTest,
+    testing::Values(OneItemRow{"TypedWithABlank", Way::Typed, "731685 "},
+                    OneItemRow{"TypedBetweenSeparators", Way::Typed, " 731685，"},
+                    OneItemRow{"TypedWithALineBreak", Way::Typed, "731685\r\n"},
+                    OneItemRow{"PastedWithABlank", Way::Pasted, "731685 "},
+                    OneItemRow{"PastedBetweenSeparators", Way::Pasted, " 731685，"},
+                    OneItemRow{"PastedWithALineBreak", Way::Pasted, "731685\r\n"},
+                    OneItemRow{"DroppedWithABlank", Way::Dropped, "731685 "},
+                    OneItemRow{"DroppedBetweenSeparators", Way::Dropped, " 731685，"},
+                    OneItemRow{"DroppedWithALineBreak", Way::Dropped, "731685\r\n"}),
+    RowName());
+
 TEST_F(TextAtHandTest, LooksUpADroppedListOfThreeInOneGo) {
   LoopbackServer service(programPaths().servicePort);
   for (const char* number : {"1", "2", "3"}) service.script({foundAnswer(number)});

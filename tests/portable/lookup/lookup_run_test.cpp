@@ -12,16 +12,19 @@
 namespace {
 
 // What the fake service answers each URL: its body, or nothing for a
-// failed fetch. The run's steps and fetches, in order.
+// fetch that found no service ("-" for an answer without a body). The
+// run's steps and fetches, in order.
 std::vector<std::string> answers;
 std::size_t fetches = 0;
 std::vector<std::string> events;
 
-ByteSet fakeFetch(const Text& url) {
+Fetched fakeFetch(const Text& url) {
   events.push_back("fetch " + std::string(url.view()));
   const std::string& answer = answers.at(fetches++);
-  if (answer.empty()) return ByteSet();
-  return ByteSet::copyOf(answer.data(), answer.size());
+  if (answer.empty()) return {FetchEnd::NoAnswer, ByteSet()};
+  if (answer == "-") return {FetchEnd::Answered, ByteSet()};
+  if (answer == "!") return {FetchEnd::NotSent, ByteSet()};
+  return {FetchEnd::Answered, ByteSet::copyOf(answer.data(), answer.size())};
 }
 
 std::string bodyText(const ByteSet& body) {
@@ -34,6 +37,7 @@ const LookupRunSteps kRecordingSteps = {
     [](void*, std::int32_t index) { events.push_back("start " + std::to_string(index)); },
     [](void*, std::int32_t index, ByteSet body) {
       events.push_back("body " + std::to_string(index) + " " + bodyText(body));
+      return true;
     },
     nullptr};
 
@@ -59,6 +63,18 @@ TEST(LookupRunTest, FetchesInTurnAndEndsAtTheFirstFailedFetch) {
        {"start 0", "fetch u0", "body 0 a", "start 1", "fetch u1", "body 1 b", "start 2", "fetch u2",
         "body 2 absent"},
        3},
+      // An empty answer (a 204, a 500 without a body) or a URL that cannot be
+      // sent fails its item alone: the service is still there.
+      {"EmptyAnswerGoesOn",
+       {"a", "-", "c"},
+       {"start 0", "fetch u0", "body 0 a", "start 1", "fetch u1", "body 1 absent", "start 2",
+        "fetch u2", "body 2 c"},
+       3},
+      {"UnsentUrlGoesOn",
+       {"!", "b", "c"},
+       {"start 0", "fetch u0", "body 0 absent", "start 1", "fetch u1", "body 1 b", "start 2",
+        "fetch u2", "body 2 c"},
+       3},
   };
   const Text urls[] = {Text("u0"), Text("u1"), Text("u2")};
   for (const auto& c : cases) {
@@ -69,6 +85,21 @@ TEST(LookupRunTest, FetchesInTurnAndEndsAtTheFirstFailedFetch) {
     EXPECT_EQ(runLookups(urls, 3, kRecordingSteps), c.answered);
     EXPECT_EQ(events, c.events);
   }
+}
+
+TEST(LookupRunTest, EndsWhenTheOneToldHasGone) {
+  answers = {"a", "b", "c"};
+  fetches = 0;
+  events.clear();
+  const Text urls[] = {Text("u0"), Text("u1"), Text("u2")};
+  LookupRunSteps steps = kRecordingSteps;
+  steps.started = nullptr;
+  steps.answered = [](void*, std::int32_t index, ByteSet) {
+    events.push_back("told " + std::to_string(index));
+    return index < 1;
+  };
+  EXPECT_EQ(runLookups(urls, 3, steps), 2);
+  EXPECT_EQ(events, (std::vector<std::string>{"fetch u0", "told 0", "fetch u1", "told 1"}));
 }
 
 TEST(LookupRunTest, StartedStepMayBeLeftOut) {

@@ -359,10 +359,10 @@ TEST(RedirectionBodyTest, IsNotWaitedFor) {
   const ULONGLONG start = GetTickCount64();
   fetchUrlBytesThen(
       Text::copyOf(url.data(), url.size()),
-      [](ByteSet body, void* context) {
+      [](Fetched fetched, void* context) {
         auto& delivered = *static_cast<Delivery*>(context);
         delivered.at = GetTickCount64();
-        delivered.body = bytesOf(body);
+        delivered.body = bytesOf(fetched.body);
         delivered.server.releaseReset();  // the connection may end now
       },
       &delivery);

@@ -18,7 +18,7 @@ namespace {
 void fetchEach(const Text* urls, std::int32_t count, FetchRun& run) {
   for (std::int32_t i = 0; i < count; ++i) {
     postFetchStarted(run, i);
-    postBody(run, i, fetchUrlBytesInTime(urls[i]));
+    postBody(run, i, fetchUrlBytesInTime(urls[i]).body);
   }
 }
 
@@ -28,6 +28,36 @@ bool lastBodyAbsent = false;
 void onFetched(ByteSet body) {
   ++bodiesHandled;
   lastBodyAbsent = body.isAbsent();
+}
+
+// The URLs of a run, moved into it.
+OwnedArray<Text> urlList(std::vector<Text> texts) {
+  OwnedArray<Text> urls = OwnedArray<Text>::tryWithCount(static_cast<std::int32_t>(texts.size()));
+  for (std::int32_t i = 0; i < urls.count(); ++i) urls[i] = std::move(texts[i]);
+  return urls;
+}
+
+// A run of the one `url`, whose body goes to `handler` at its end.
+bool startFetchOf(Text url, void (*handler)(ByteSet body)) {
+  struct OneFetch {
+    void (*handler)(ByteSet);
+    ByteSet body;
+  };
+  static OneFetch one;
+  std::vector<Text> texts;
+  texts.push_back(std::move(url));
+  const FetchRunHandlers handlers = {nullptr,
+                                     [](void* context, std::int32_t, ByteSet body) {
+                                       static_cast<OneFetch*>(context)->body = std::move(body);
+                                     },
+                                     [](void* context, std::int32_t) {
+                                       OneFetch* fetch = static_cast<OneFetch*>(context);
+                                       fetch->handler(std::move(fetch->body));
+                                     },
+                                     &one};
+  if (backgroundFetchRunning()) return false;
+  one.handler = handler;
+  return startBackgroundRun(urlList(std::move(texts)), fetchEach, handlers);
 }
 
 // Runs this thread's messages, where the fetch's result comes back, for
@@ -64,7 +94,7 @@ class BackgroundFetchTest : public testing::Test {
   // test lets it go.
   void SetUp() override {
     service_.script({"", true});
-    ASSERT_TRUE(startBackgroundFetch(urlOf(service_, "1"), fetchEach, onFetched));
+    ASSERT_TRUE(startFetchOf(urlOf(service_, "1"), onFetched));
     ASSERT_TRUE(service_.waitForRequestsStarted(1));
     handledBefore_ = bodiesHandled;
   }
@@ -84,13 +114,13 @@ TEST_F(BackgroundFetchTest, RefusesASecondFetchWhileOneRuns) {
   // The refused fetch's handler is never called, the running one's body
   // included.
   static int refusedHandled = 0;
-  EXPECT_FALSE(
-      startBackgroundFetch(urlOf(service_, "2"), fetchEach, [](ByteSet) { ++refusedHandled; }));
+  EXPECT_FALSE(startFetchOf(urlOf(service_, "2"), [](ByteSet) { ++refusedHandled; }));
   const FetchRunHandlers refusedRun = {nullptr,
                                        [](void*, std::int32_t, ByteSet) { ++refusedHandled; },
                                        [](void*, std::int32_t) { ++refusedHandled; }, nullptr};
-  Text urls[] = {urlOf(service_, "3")};
-  EXPECT_FALSE(startBackgroundRun(urls, 1, fetchEach, refusedRun));
+  std::vector<Text> urls;
+  urls.push_back(urlOf(service_, "3"));
+  EXPECT_FALSE(startBackgroundRun(urlList(std::move(urls)), fetchEach, refusedRun));
   EXPECT_TRUE(backgroundFetchRunning());
   service_.releaseReset();
   runMessages(20000, true);
@@ -150,12 +180,14 @@ TEST(BackgroundRunTest, TellsEachFetchInTurn) {
     LoopbackServer service;
     RefusingPort refusing;
     for (const char* body : {"a", "b", "c"}) service.script({answer(body)});
-    Text urls[] = {urlOf(service, "1"),
-                   c.secondRefused ? urlOf(refusing.address(), "2") : urlOf(service, "2"),
-                   urlOf(service, "3")};
+    std::vector<Text> texts;
+    texts.push_back(urlOf(service, "1"));
+    texts.push_back(c.secondRefused ? urlOf(refusing.address(), "2") : urlOf(service, "2"));
+    texts.push_back(urlOf(service, "3"));
+    OwnedArray<Text> urls = urlList(std::move(texts));
     runEvents.clear();
-    ASSERT_TRUE(startBackgroundRun(urls, 3, fetchEach, kRecordingHandlers));
-    EXPECT_TRUE(urls[0].isAbsent()) << "the URLs are taken over";
+    ASSERT_TRUE(startBackgroundRun(std::move(urls), fetchEach, kRecordingHandlers));
+    EXPECT_TRUE(urls.isEmpty()) << "the URLs are taken over";
     runMessagesUntil(20000, [] { return !backgroundFetchRunning(); });
     EXPECT_EQ(runEvents, c.events);
     EXPECT_EQ(service.requestsSoFar().size(), c.requests);
