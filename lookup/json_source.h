@@ -8,9 +8,9 @@
 #include "runtime/base/text.h"
 
 // The raw content, escapes not decoded, of the string value of a member
-// named "source" (A-Z in any case): a view into `answer`. A member is a
-// "source" name that JSON white space, then "{" or ",", comes before, and
-// white space, ":", white space and the value's opening quote come after;
+// named "source" (A-Z in any case): a view into `answer`. A member is that
+// quoted name with "{" or "," before it and ":" after it, then the value's
+// opening quote, JSON white space (blank, tab, CR, LF) allowed between each;
 // the value ends at its first quote that no backslash escapes (the walk
 // steps over double-byte characters whole: character_step.h). Of several,
 // the first in the layout ,"source":" (nothing between) is taken, and the
