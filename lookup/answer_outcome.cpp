@@ -6,14 +6,13 @@
 
 #include "runtime/text/character_step.h"
 #include "lookup/extract_between.h"
+#include "lookup/json_source.h"
 #include "lookup/json_string.h"
 #include "runtime/text/text_operations.h"
 
 namespace {
 
 constexpr char kSoundMissingMarker[] = "Sound not exist";
-constexpr char kSourceStart[] = ",\"source\":\"";
-constexpr char kSourceEnd[] = "\",\"";
 
 bool isExtractFailure(const Text& extracted) {
   // extractBetween hands back its literal itself when a marker is missing,
@@ -48,8 +47,12 @@ Text cutAtStringEnd(const Text& raw) {
 
 AnswerOutcome settleAnswer(Text& result) {
   if (findText(result, kSoundMissingMarker, true) > -1) return AnswerOutcome::SoundMissing;
-  result = extractBetween(result, kSourceStart, kSourceEnd, 0);
-  if (!isExtractFailure(result)) result = cutAtStringEnd(result);
+  if (const std::optional<std::string_view> source = findJsonSource(result)) {
+    const auto start = static_cast<std::int32_t>(source->data() - result.bytes()) + 1;
+    result = tryMidText(result, start, static_cast<std::int32_t>(source->size()));
+  } else {
+    result = Text(kExtractFailedText);
+  }
   // Each step gives the failure text or the absent text when its memory
   // cannot be had; a non-empty address never decodes to nothing.
   if (!isExtractFailure(result) && result.length() > 0) result = decodeJsonEscapes(result);

@@ -1,6 +1,6 @@
 // An answer of any size settles without ending the program: whichever step
-// cannot have the memory for the text it makes (the text between the
-// markers, its cut at the string's end, the decoded address), the outcome
+// cannot have the memory for the text it makes (the source string's bytes,
+// the decoded address), the outcome
 // is NoAddress with the failure text. Over the failing heap of
 // tests/stand_ins; a fatal report would end the test program.
 #include <gtest/gtest.h>
@@ -29,20 +29,20 @@ std::string answerWith(const std::string& address) {
 
 TEST_F(AnswerMemoryTest, EachStepWithoutMemoryLeavesNoAddress) {
   // The steps take one block each, in order, so serving only the first
-  // `served` blocks refuses the step after them. The second answer's string
-  // ends before the right marker, so its cut ends at a quote.
+  // `served` blocks refuses the step after them. The second answer's source
+  // is the last member of its object.
   const std::string answers[] = {
       answerWith(R"(http:\/\/x\/a.mp3)"),
       R"({"sound":{"id":1,"source":"http:\/\/x\/a.mp3"},"user":{"name":"n","a":"b"}})",
   };
   for (const std::string& answer : answers) {
-    for (std::size_t served = 0; served <= 3; ++served) {
+    for (std::size_t served = 0; served <= 2; ++served) {
       auto bytes = std::make_unique<BorrowedBytes<256>>(answer);
       Text result = bytes->text();
       failingHeapServeOnlyNext(served);
       const AnswerOutcome outcome = settleAnswer(result);
       failingHeapServeAsUsual();
-      if (served < 3) {
+      if (served < 2) {
         EXPECT_EQ(outcome, AnswerOutcome::NoAddress) << served << " blocks served: " << answer;
         EXPECT_EQ(bytesOf(result), kExtractFailedText) << served << " blocks served: " << answer;
       } else {
@@ -90,7 +90,7 @@ std::string repeated(const std::string& piece, std::size_t times) {
 
 const LargeAnswerCase kLargeAnswerCases[] = {
     {"AddressLargerThanTheHeapServes", std::string(2 * kLimit, 'a'), AnswerOutcome::NoAddress},
-    // 6 bytes of each escape decode to 9: the cut fits, the decoded address not.
+    // 6 bytes of each escape decode to 9: the string fits, the decoded address not.
     {"DecodedAddressLargerThanTheHeapServes", repeated(R"(\u4e2d)", kLimit / 8),
      AnswerOutcome::NoAddress},
     {"AddressJustWithinTheHeap", std::string(kLimit - 1, 'a'), AnswerOutcome::Address},
