@@ -4,7 +4,6 @@
 
 #include <utility>
 
-#include "runtime/text/character_step.h"
 #include "lookup/extract_between.h"
 #include "lookup/json_source.h"
 #include "lookup/json_string.h"
@@ -14,12 +13,6 @@ namespace {
 
 constexpr char kSoundMissingMarker[] = "Sound not exist";
 
-bool isExtractFailure(const Text& extracted) {
-  // extractBetween hands back its literal itself when a marker is missing,
-  // so a source value that happens to read the same is still an address.
-  return extracted.bytes() == kExtractFailedText;
-}
-
 // Raw line breaks and other control bytes would forge lines in the message.
 bool holdsControlByte(const Text& address) {
   for (char byte : address.view()) {
@@ -28,38 +21,34 @@ bool holdsControlByte(const Text& address) {
   return false;
 }
 
+// The address of the answer's source member, its escapes decoded: the
+// absent text when there is none, it is empty, or the memory for it cannot
+// be had.
+Text addressIn(const Text& answer) {
+  const std::optional<std::string_view> source = findJsonSource(answer);
+  if (!source || source->empty()) return Text();
+  const auto start = static_cast<std::int32_t>(source->data() - answer.bytes()) + 1;
+  const Text raw = tryMidText(answer, start, static_cast<std::int32_t>(source->size()));
+  if (raw.isAbsent()) return Text();
+  return decodeJsonEscapes(raw);
+}
+
 }  // namespace
 
 Text cutAtStringEnd(const Text& raw) {
-  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(raw.bytes());
-  const std::int32_t length = raw.length();
-  std::int32_t at = 0;
-  while (at < length) {
-    if (bytes[at] == '"') return tryMidText(raw, 1, at);
-    if (bytes[at] == '\\' && at + 1 < length) {
-      at += 1 + characterLength(bytes, length, at + 1);  // the backslash and what it escapes
-    } else {
-      at += characterLength(bytes, length, at);
-    }
-  }
-  return tryMidText(raw, 1, length);
+  const std::int32_t end =
+      stringEndIn(reinterpret_cast<const unsigned char*>(raw.bytes()), raw.length(), 0);
+  return tryMidText(raw, 1, end < 0 ? raw.length() : end);
 }
 
 AnswerOutcome settleAnswer(Text& result) {
   if (findText(result, kSoundMissingMarker, true) > -1) return AnswerOutcome::SoundMissing;
-  if (const std::optional<std::string_view> source = findJsonSource(result)) {
-    const auto start = static_cast<std::int32_t>(source->data() - result.bytes()) + 1;
-    result = tryMidText(result, start, static_cast<std::int32_t>(source->size()));
-  } else {
-    result = Text(kExtractFailedText);
-  }
-  // Each step gives the failure text or the absent text when its memory
-  // cannot be had; a non-empty address never decodes to nothing.
-  if (!isExtractFailure(result) && result.length() > 0) result = decodeJsonEscapes(result);
-  if (isExtractFailure(result) || result.length() == 0 || holdsControlByte(result)) {
+  Text address = addressIn(result);
+  if (address.isAbsent() || holdsControlByte(address)) {
     result = Text(kExtractFailedText);
     return AnswerOutcome::NoAddress;
   }
+  result = std::move(address);
   return AnswerOutcome::Address;
 }
 

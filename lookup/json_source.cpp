@@ -21,23 +21,26 @@ Offset skipBlanks(const unsigned char* bytes, Offset length, Offset at) {
 
 // The string whose opening quote is at `quote`, up to its closing quote.
 std::optional<std::string_view> stringAt(const Text& answer, Offset quote) {
-  const unsigned char* bytes = unsignedBytes(answer);
-  const std::int32_t length = answer.length();
-  std::int32_t at = static_cast<std::int32_t>(quote) + 1;
+  const std::int32_t from = static_cast<std::int32_t>(quote) + 1;
+  const std::int32_t end = stringEndIn(unsignedBytes(answer), answer.length(), from);
+  if (end < 0) return std::nullopt;
+  return std::string_view(answer.bytes() + from, static_cast<std::size_t>(end - from));
+}
+
+}  // namespace
+
+std::int32_t stringEndIn(const unsigned char* bytes, std::int32_t length, std::int32_t from) {
+  std::int32_t at = from;
   while (at < length) {
-    if (bytes[at] == '"') {
-      return std::string_view(answer.bytes() + quote + 1, static_cast<std::size_t>(at - quote - 1));
-    }
+    if (bytes[at] == '"') return at;
     if (bytes[at] == '\\' && at + 1 < length) {
       at += 1 + characterLength(bytes, length, at + 1);  // the backslash and what it escapes
     } else {
       at += characterLength(bytes, length, at);
     }
   }
-  return std::nullopt;
+  return -1;
 }
-
-}  // namespace
 
 std::optional<std::string_view> findJsonSource(const Text& answer) {
   const unsigned char* bytes = unsignedBytes(answer);

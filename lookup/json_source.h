@@ -2,6 +2,7 @@
 // of its member named source, in whatever layout a JSON writer gives it.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -18,3 +19,8 @@
 // service's own layout keeps the address it has always given. Nothing when
 // there is no such member, or its string never ends.
 std::optional<std::string_view> findJsonSource(const Text& answer);
+
+// Where a JSON string's bytes from `from` end: the place of its first quote
+// that no backslash escapes (the walk steps over double-byte characters
+// whole); -1 when no such quote comes before `length`.
+std::int32_t stringEndIn(const unsigned char* bytes, std::int32_t length, std::int32_t from);
