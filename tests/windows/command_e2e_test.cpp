@@ -153,6 +153,12 @@ TEST_P(CommandItemsTest, WritesALineForEachItem) {
   EXPECT_EQ(requested, c.requested);
 }
 
+// A text as Notepad saves it as "Unicode": UTF-16LE after its byte-order mark.
+std::string notepadUnicode(const std::wstring& text) {
+  return "\xFF\xFE" +
+         std::string(reinterpret_cast<const char*>(text.data()), text.size() * sizeof(wchar_t));
+}
+
 const std::string kA = "http://cdn.example.com/a.mp3";
 const std::string kB = "http://cdn.example.com/b.mp3";
 
@@ -203,6 +209,15 @@ const ItemsCase kItemsCases[] = {
                  16),
      {addressAnswer(kA), addressAnswer(kB)},
      {infoRequestLine("1001"), infoRequestLine("2")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    // Notepad's "Unicode": a full-width comma is a separator in GBK too.
+    {"InputInUtf16WithAWideComma",
+     "",
+     notepadUnicode(L"1001\uFF0C1002\r\n"),
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("1001"), infoRequestLine("1002")},
      kA + "\r\n" + kB + "\r\n",
      "",
      0},
@@ -304,6 +319,8 @@ TEST(CommandDeadServiceTest, EndsTheRunWithinItsDeadline) {
   } cases[] = {
       {"Silent", {"", true}},
       {"Trickling", {"HTTP/1.0 200 OK\r\n\r\n{\"source\":\"http://x/", false, false, true}},
+      // No wait on the connection ends it: only the run's deadline does.
+      {"TricklingHeaderLine", {"HTTP/1.0 200 OK\r\nX-Filler: ", false, false, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -294,6 +294,28 @@ TEST_F(DpiChangeTest, TakesTheSuggestedRectangleAndLaysOutAgainKeepingFocusCaret
   }
 }
 
+// The system at 150 %, the window moved to screens of other scales: the
+// stock font is made for the system's scale, so the text is scaled from it.
+class DpiChangeOnAScaledSystemTest : public DpiChangeTest {
+ protected:
+  void SetUp() override {
+    ScreenDpiSetting setting(144);
+    DpiChangeTest::SetUp();
+  }
+};
+
+TEST_F(DpiChangeOnAScaledSystemTest, TextTakesTheFontForTheNewScaleAndIsWhole) {
+  for (int dpi : {96, 120, 192, 144}) {
+    SCOPED_TRACE(dpi);
+    changeDpi(dpi, 40, 30);
+    EXPECT_EQ(caretHeight(program_), ExpectedFont(dpi).lineHeight());
+    for (int id : {kIdLabel, kHintButton, kDownloadButton}) {
+      SCOPED_TRACE(id);
+      expectTextWhole(control(id), id != kIdLabel, dpi);
+    }
+  }
+}
+
 // GetGuiResources counts the GDI objects the program holds. Wine answers 0
 // whatever it holds; there the runtime's window test sees each replaced
 // font deleted.

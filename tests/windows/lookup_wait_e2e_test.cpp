@@ -1,8 +1,9 @@
 // The song lookup while its answer is awaited, through the real program: a
 // service that stalls or never ends its answer gives the failure message in
 // bounded time, the window answers the system meanwhile and takes no second
-// lookup, closing it ends the program at once, and neither a huge typed
-// text nor an answer at the body's cap ends the program.
+// lookup, the end waits for a box opened meanwhile, closing it ends the
+// program at once, and neither a huge typed text nor an answer at the
+// body's cap ends the program.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -114,6 +115,92 @@ TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
   EXPECT_EQ(program_.waitForWindow(kMessageCaption, 1000), nullptr) << "a second lookup ran";
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
+
+// --- a box open when the answer comes ------------------------------------------------
+
+// The visible message boxes of the program's user-interface thread.
+int messageBoxesOf(const DrivenProgram& program) {
+  int count = 0;
+  EnumThreadWindows(
+      program.threadId(),
+      [](HWND window, LPARAM counted) {
+        if (IsWindowVisible(window) && className(window) == "#32770" &&
+            windowText(window) == kMessageCaption) {
+          ++*reinterpret_cast<int*>(counted);
+        }
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&count));
+  return count;
+}
+
+// The last item's answer comes whole, then holds its connection until the
+// test lets it break: the lookup ends only then.
+std::string heldAnswer(const std::string& number) {
+  return "HTTP/1.0 200 OK\r\n\r\n{\"id\":" + number + ",\"source\":\"http:\\/\\/x\\/" + number +
+         ".mp3\",\"a\":\"b\"}";
+}
+
+struct OpenBoxCase {
+  const char* name;
+  const char* typed;
+  int items;
+  std::string message;
+  std::string clipboard;
+};
+
+void PrintTo(const OpenBoxCase& c, std::ostream* out) { *out << c.name; }
+
+class EndUnderAnOpenBoxTest : public LookupWaitTest,
+                              public testing::WithParamInterface<OpenBoxCase> {};
+
+// "说明" opened while the answer is awaited: the lookup's end waits for the
+// hint to close. Nothing changes under it, and no box stacks on it.
+TEST_P(EndUnderAnOpenBoxTest, WaitsForTheBoxToClose) {
+  const OpenBoxCase& c = GetParam();
+  LoopbackServer service(programPaths().servicePort);
+  for (int item = 1; item < c.items; ++item) {
+    service.script({okAnswer(R"({"id":1,"source":"http:\/\/x\/)" + std::to_string(item) +
+                             R"(.mp3","a":"b"})")});
+  }
+  service.script({heldAnswer(std::to_string(c.items)), true});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+  pressDownloadOnly();
+  ASSERT_TRUE(service.waitForRequestsStarted(c.items));
+
+  PostMessageA(window_, WM_COMMAND, MAKEWPARAM(kHintButton, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(window_, kHintButton)));
+  HWND hint = program_.waitForWindow(kMessageCaption);
+  ASSERT_NE(hint, nullptr);
+  ASSERT_EQ(messageBoxText(hint).rfind("例如：", 0), 0u) << messageBoxText(hint);
+  const std::string title = windowText(window_);
+
+  service.releaseReset();
+  EXPECT_EQ(service.requestsSoFar().size(), static_cast<std::size_t>(c.items));
+  for (int wait = 0; wait < 10; ++wait) {
+    Sleep(100);
+    ASSERT_EQ(messageBoxesOf(program_), 1) << "a box stacked on the hint";
+  }
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+  EXPECT_EQ(windowText(window_), title);
+
+  closeMessageBox(hint);
+  EXPECT_EQ(closeMessageBox(), c.message);
+  EXPECT_EQ(clipboardText(), c.clipboard);
+  EXPECT_EQ(windowText(window_), kMainWindowTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lookup, EndUnderAnOpenBoxTest,
+    testing::Values(
+        OpenBoxCase{"OneSound", "1", 1, std::string("下载地址：http://x/1.mp3") + kCopiedSentence,
+                    "http://x/1.mp3"},
+        OpenBoxCase{
+            "AList", "1 2", 2,
+            std::string("下载地址（2/2）：\r\nhttp://x/1.mp3\r\nhttp://x/2.mp3") + kCopiedSentence,
+            "http://x/1.mp3\r\nhttp://x/2.mp3"}),
+    RowName());
 
 // --- closing the window while the answer is awaited -------------------------------
 

@@ -1,6 +1,6 @@
-// Where a redirection's Location leads: each kind of location resolved
-// against the URL just requested, the "." and ".." segments of the result's
-// path, and the locations that lead nowhere.
+// Which statuses redirect, and where a redirection's Location leads: each
+// kind of location resolved against the URL just requested, the "." and ".."
+// segments of the result's path, and the locations that lead nowhere.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -69,5 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
         LocationCase{"BlanksOnly", kBase, " \t ", std::nullopt},
         LocationCase{"BaseNotAbsolute", "h:81/a/b", "x", std::nullopt}),
     [](const testing::TestParamInfo<LocationCase>& row) { return row.param.name; });
+
+// Only these five statuses lead on; every other, its neighbours included,
+// is the answer itself.
+TEST(IsRedirectionTest, FollowsOnlyTheFiveRedirectingStatuses) {
+  for (unsigned long status : {301, 302, 303, 307, 308}) {
+    EXPECT_TRUE(isRedirection(status)) << status;
+  }
+  for (unsigned long status : {0, 200, 204, 300, 304, 305, 306, 309, 310, 404, 500, 0x1012E}) {
+    EXPECT_FALSE(isRedirection(status)) << status;
+  }
+}
 
 }  // namespace

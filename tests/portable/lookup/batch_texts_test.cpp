@@ -117,4 +117,43 @@ TEST(ProgressTitleTest, FollowsTheTitle) {
   EXPECT_EQ(bytesOf(progressTitle("t", 50, 50)), "t（50/50）");
 }
 
+// The line a script gets for each item: as the message lists it, or tabbed,
+// always ended by CRLF; the number is the item's whatever the address.
+TEST(ItemLineTest, GivesEachOutcomesLine) {
+  const Text address = textOf("http://x/a.mp3");
+  const struct {
+    const char* name;
+    const char* number;
+    AnswerOutcome outcome;
+    const Text* address;
+    ItemLineForm form;
+    std::string line;
+  } rows[] = {
+      {"Address", "1001", AnswerOutcome::Address, &address, ItemLineForm::AsListed,
+       "http://x/a.mp3\r\n"},
+      {"Missing", "1001", AnswerOutcome::SoundMissing, &address, ItemLineForm::AsListed,
+       "1001：歌曲不存在\r\n"},
+      {"NoAddress", "1001", AnswerOutcome::NoAddress, &address, ItemLineForm::AsListed,
+       "1001：获取失败\r\n"},
+      {"TabbedAddress", "1001", AnswerOutcome::Address, &address, ItemLineForm::Tabbed,
+       "1001\thttp://x/a.mp3\r\n"},
+      {"TabbedMissing", "1001", AnswerOutcome::SoundMissing, &address, ItemLineForm::Tabbed,
+       "1001\t歌曲不存在\r\n"},
+      {"TabbedNoAddress", "1001", AnswerOutcome::NoAddress, &address, ItemLineForm::Tabbed,
+       "1001\t获取失败\r\n"},
+      {"LongNumber", "12345678901234567890", AnswerOutcome::NoAddress, &address,
+       ItemLineForm::AsListed, "12345678901234567890：获取失败\r\n"},
+      {"NoAddressWithoutOne", "7", AnswerOutcome::NoAddress, nullptr, ItemLineForm::Tabbed,
+       "7\t获取失败\r\n"},
+  };
+  const Text none;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Text line =
+        itemLine(row.number, row.outcome, row.address != nullptr ? *row.address : none, row.form);
+    EXPECT_FALSE(line.isAbsent());
+    EXPECT_EQ(bytesOf(line), row.line);
+  }
+}
+
 }  // namespace

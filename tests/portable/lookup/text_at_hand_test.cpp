@@ -22,6 +22,11 @@ std::string addressLines(int count) {
   return lines;
 }
 
+// `text` followed by blanks up to `length` bytes.
+std::string atLength(const std::string& text, std::size_t length) {
+  return text + std::string(length - text.size(), ' ');
+}
+
 std::string numbersUpTo(int count) {
   std::string numbers;
   for (int n = 1; n <= count; ++n) numbers += (n > 1 ? " " : "") + std::to_string(n);
@@ -73,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         AtHandCase{"Empty", "", false, ""},
         AtHandCase{"FiftyAddresses", addressLines(50), true, numbersUpTo(50)},
         AtHandCase{"FiftyOneAddresses", addressLines(51), true, ""},
+        // A list of exactly 64 KB, which a click reads, is read when dropped or copied.
+        AtHandCase{"AsLongAsAListIsRead", atLength(address(1), kLongestListText), true, "1"},
         AtHandCase{"LongerThanAListIsRead", address(1) + std::string(kLongestListText, ' '), false,
                    ""}),
     RowName());

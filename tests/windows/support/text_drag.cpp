@@ -3,6 +3,7 @@
 #include "tests/windows/support/text_drag.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -17,11 +18,16 @@ HGLOBAL blockOf(const void* bytes, std::size_t size) {
   return block;
 }
 
-// One format, one text, counted references; it lives on the caller's stack
-// and reports what others still hold of it.
+// One text in each of its formats, counted references; it lives on the
+// caller's stack and reports what others still hold of it.
 class DraggedText final : public IDataObject {
  public:
-  DraggedText(UINT format, std::string bytes) : format_(format), bytes_(std::move(bytes)) {}
+  struct Held {
+    UINT format;
+    std::string bytes;
+  };
+
+  explicit DraggedText(std::vector<Held> held) : held_(std::move(held)) {}
 
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
     if (IsEqualIID(id, __uuidof(IUnknown)) || IsEqualIID(id, __uuidof(IDataObject))) {
@@ -36,17 +42,16 @@ class DraggedText final : public IDataObject {
   ULONG STDMETHODCALLTYPE Release() override { return InterlockedDecrement(&references_); }
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* wanted, STGMEDIUM* medium) override {
-    HRESULT offered = QueryGetData(wanted);
-    if (offered != S_OK) return offered;
+    const Held* held = find(wanted);
+    if (held == nullptr) return DV_E_FORMATETC;
     medium->tymed = TYMED_HGLOBAL;
-    medium->hGlobal = blockOf(bytes_.data(), bytes_.size());
+    medium->hGlobal = blockOf(held->bytes.data(), held->bytes.size());
     medium->pUnkForRelease = nullptr;
     return medium->hGlobal != nullptr ? S_OK : E_OUTOFMEMORY;
   }
   HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
   HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* wanted) override {
-    return wanted->cfFormat == format_ && (wanted->tymed & TYMED_HGLOBAL) != 0 ? S_OK
-                                                                               : DV_E_FORMATETC;
+    return find(wanted) != nullptr ? S_OK : DV_E_FORMATETC;
   }
   HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
     out->ptd = nullptr;
@@ -65,9 +70,16 @@ class DraggedText final : public IDataObject {
   LONG referencesOfOthers() const { return references_ - 1; }
 
  private:
+  const Held* find(const FORMATETC* wanted) const {
+    if ((wanted->tymed & TYMED_HGLOBAL) == 0) return nullptr;
+    for (const Held& held : held_) {
+      if (held.format == wanted->cfFormat) return &held;
+    }
+    return nullptr;
+  }
+
   volatile LONG references_ = 1;
-  UINT format_;
-  std::string bytes_;
+  std::vector<Held> held_;
 };
 
 class DragSource final : public IDropSource {
@@ -149,10 +161,19 @@ const char* formatName(DragFormat format) {
 
 DragOutcome dragTextOnto(HWND window, DragFormat format, const std::string& text,
                          const std::function<void(int)>& duringDrag) {
+  return dragTextsOnto(window, {{format, text}}, duringDrag);
+}
+
+DragOutcome dragTextsOnto(HWND window, const std::vector<DraggedFormat>& formats,
+                          const std::function<void(int)>& duringDrag) {
   RECT rect = {};
   GetWindowRect(window, &rect);
   SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
-  DraggedText data(clipboardFormatOf(format), bytesOf(format, text));
+  std::vector<DraggedText::Held> held;
+  for (const DraggedFormat& each : formats) {
+    held.push_back({clipboardFormatOf(each.format), bytesOf(each.format, each.text)});
+  }
+  DraggedText data(std::move(held));
   DragSource source(duringDrag);
   DragOutcome outcome;
   outcome.result = DoDragDrop(&data, &source, DROPEFFECT_COPY | DROPEFFECT_LINK, &outcome.effect);

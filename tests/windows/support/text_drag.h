@@ -1,5 +1,5 @@
-// A real OLE drag from this process: a data object holding one text in one
-// format, dragged with DoDragDrop onto the middle of a window, of this
+// A real OLE drag from this process: a data object holding a text in one
+// format or more, dragged with DoDragDrop onto the middle of a window, of this
 // process or another, and dropped there. OLE must be initialised on the
 // calling thread.
 #pragma once
@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 // The formats a browser or a text editor drags text in.
 enum class DragFormat { WideLink, Link, UnicodeText, AnsiText };
@@ -27,3 +28,13 @@ struct DragOutcome {
 // given, runs at each of the source's turns, numbered from 1.
 DragOutcome dragTextOnto(HWND window, DragFormat format, const std::string& text,
                          const std::function<void(int turn)>& duringDrag = {});
+
+struct DraggedFormat {
+  DragFormat format;
+  std::string text;
+};
+
+// The same with a text in each of several formats, as a browser drags a
+// link: its address, and its anchor text or the page's title as text.
+DragOutcome dragTextsOnto(HWND window, const std::vector<DraggedFormat>& formats,
+                          const std::function<void(int turn)>& duringDrag = {});

@@ -1,6 +1,7 @@
 // The drop target in this process, under real drags from this thread: the
-// text each format brings, on one line, the cursor and the effect, and the
-// references OLE and the drag hold once the window is gone.
+// text each format brings, on one line, a link's address before its text,
+// the cursor and the effect, and the references OLE and the drag hold once
+// the window is gone.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -88,6 +89,28 @@ TEST_F(DropTargetTest, HandsOverEachFormatInTheAnsiCodePageOnOneLine) {
     EXPECT_EQ(outcome.shown, static_cast<DWORD>(DROPEFFECT_COPY)) << "the copy cursor";
     EXPECT_EQ(outcome.effect, static_cast<DWORD>(DROPEFFECT_COPY));
     EXPECT_EQ(received, std::vector<std::string>{c.received});
+  }
+}
+
+// A link dragged from a page comes with its address as a link and its
+// anchor text, or the page's title, as plain text: the address is taken.
+TEST_F(DropTargetTest, TakesTheAddressOfALinkDraggedWithItsAnchorText) {
+  const std::string address = "http://x/sound/731685";
+  const std::string anchorText = "\xB8\xE8\xC7\xFA 731685";  // 歌曲 in GBK
+  const std::vector<DraggedFormat> browserLink[] = {
+      {{DragFormat::WideLink, address},
+       {DragFormat::Link, address},
+       {DragFormat::UnicodeText, anchorText},
+       {DragFormat::AnsiText, anchorText}},
+      {{DragFormat::UnicodeText, anchorText}, {DragFormat::Link, address}},
+  };
+  for (const std::vector<DraggedFormat>& formats : browserLink) {
+    SCOPED_TRACE(formats.size());
+    received.clear();
+    DragOutcome outcome = dragTextsOnto(window_, formats);
+    runMessages();
+    EXPECT_EQ(outcome.effect, static_cast<DWORD>(DROPEFFECT_COPY));
+    EXPECT_EQ(received, std::vector<std::string>{address});
   }
 }
 

@@ -1,6 +1,7 @@
 // A window built by the runtime in this process, sent WM_DPICHANGED: its
 // font follows the DPI on every control, each font it replaces is deleted,
-// and a message without a DPI or a rectangle changes nothing.
+// its icons take the sizes for the DPI, and a message without a DPI or a
+// rectangle changes nothing.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -92,6 +93,32 @@ TEST_F(WindowScaleTest, EveryControlTakesTheFontForTheDpiAndEachReplacedFontIsDe
   HFONT last = windowFont();
   DestroyWindow(window_);
   EXPECT_EQ(GetObjectType(last), 0u) << "the window's own font goes with it";
+}
+
+// The side of the window's big or small icon; 0 when it has none.
+int iconSide(HWND window, WPARAM which) {
+  HICON icon = reinterpret_cast<HICON>(SendMessageA(window, WM_GETICON, which, 0));
+  ICONINFO info = {};
+  if (icon == nullptr || !GetIconInfo(icon, &info)) return 0;
+  BITMAP bitmap = {};
+  GetObjectA(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof bitmap, &bitmap);
+  if (info.hbmColor != nullptr) DeleteObject(info.hbmColor);
+  if (info.hbmMask != nullptr) DeleteObject(info.hbmMask);
+  return bitmap.bmWidth;
+}
+
+// The title bar's and the taskbar's icons are drawn from images of their
+// size at the new scale, not stretched from the old ones.
+TEST_F(WindowScaleTest, TheIconsTakeTheSizesForTheDpi) {
+  const int system = systemDpi();
+  EXPECT_EQ(iconSide(window_, ICON_BIG), MulDiv(32, system, 96));
+  EXPECT_EQ(iconSide(window_, ICON_SMALL), MulDiv(16, system, 96));
+  for (int dpi : {144, 120, 192, system}) {
+    SCOPED_TRACE(dpi);
+    changeDpi(dpi);
+    EXPECT_EQ(iconSide(window_, ICON_BIG), MulDiv(32, dpi, 96));
+    EXPECT_EQ(iconSide(window_, ICON_SMALL), MulDiv(16, dpi, 96));
+  }
 }
 
 TEST_F(WindowScaleTest, AChangeWithoutADpiOrARectangleChangesNothing) {
