@@ -11,8 +11,8 @@
 // cannot be opened (it is then left as it was), or the block was refused.
 bool setClipboardText(const Text& text);
 
-// The clipboard's text: CF_TEXT, or else CF_UNICODETEXT in the ANSI code
-// page, up to its first NUL, as a new text. The absent text when it holds
+// The clipboard's text: CF_UNICODETEXT in the ANSI code page, or else
+// CF_TEXT, up to its first NUL, as a new text. The absent text when it holds
 // none, another program holds the clipboard or the memory cannot be had.
 // The clipboard is opened only to read: its contents and owner stay as
 // they were.

@@ -49,11 +49,13 @@ bool setClipboardText(const Text& text) {
 
 namespace {
 
-// False when another program holds the clipboard open.
+// False when another program holds the clipboard open. Unicode first: the
+// CF_TEXT the system makes of it is in the keyboard layout's code page,
+// where "，" may have become "?".
 bool readOpenClipboard(Text* text) {
   if (!OpenClipboard(programWindow())) return false;
-  *text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
-  if (text->isAbsent()) *text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
+  *text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
+  if (text->isAbsent()) *text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
   CloseClipboard();
   return true;
 }

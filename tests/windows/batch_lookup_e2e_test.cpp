@@ -275,6 +275,25 @@ TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
   EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3}));
 }
 
+// Copied while an English keyboard layout was active: the plain text has
+// "?" for "，", the Unicode text holds the list.
+TEST_F(BatchLookupTest, APasteReadsTheUnicodeTextOfTheClipboard) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({answerFor(2)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  HWND edit = GetDlgItem(window_, kIdEditBox);
+  putClipboardTexts(
+      L"1\xFF0C"
+      L"2",
+      "1?2");
+  pasteByKey(program_, window_);
+  EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1，2"; })) << windowText(edit);
+  EXPECT_EQ(pressDownload(),
+            "下载地址（2/2）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + kCopiedSentence);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2}));
+}
+
 TEST_F(BatchLookupTest, APastedLineGoesWhereTheCaretIs) {
   ASSERT_NO_FATAL_FAILURE(startProgram());
   HWND edit = GetDlgItem(window_, kIdEditBox);
