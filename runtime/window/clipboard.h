@@ -7,8 +7,10 @@
 #include "runtime/base/text.h"
 
 // Replaces the clipboard's contents with `text` as one CF_TEXT block of
-// length + 1 bytes. False when the block cannot be made or the clipboard
-// cannot be opened (it is then left as it was), or the block was refused.
+// length + 1 bytes. While another program holds the clipboard open, waits
+// for it up to a second. False when the block cannot be made or the
+// clipboard stays held (it is then left as it was), or the block was
+// refused.
 bool setClipboardText(const Text& text);
 
 // The clipboard's text: CF_UNICODETEXT in the ANSI code page, or else
