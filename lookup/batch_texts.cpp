@@ -92,9 +92,11 @@ void putItemLine(const BatchResults& results, std::int32_t index, Out& out) {
 }  // namespace
 
 Text batchMessage(const BatchResults& results, const Text& sentence) {
+  // Where the copy failed, the message is all the user has of the addresses.
+  const std::int32_t shown =
+      results.total() < kMostLinesShown || sentence.view() == kCopyFailedSentence ? results.total()
+                                                                                  : kMostLinesShown;
   return textWrittenBy([&](auto& out) {
-    const std::int32_t shown =
-        results.total() < kMostLinesShown ? results.total() : kMostLinesShown;
     out.put("下载地址（");
     out.put(Decimal(results.found()).view());
     out.put("/");

@@ -12,13 +12,15 @@
 
 inline constexpr char kTooManyItemsText[] = "一次最多查询 50 首歌曲，请分批查询。";
 
-// No more item lines than this in the message; the clipboard has them all.
+// No more item lines than this in the message, where the clipboard has
+// them all.
 inline constexpr std::int32_t kMostLinesShown = 20;
 
 // "下载地址（found/total）：", then one line for each item in order: its
 // address, "<number>：歌曲不存在" or "<number>：获取失败". Past
-// kMostLinesShown of them, one line "……另有 K 首" stands for the K others.
-// Then `sentence` (kCopiedSentence or kCopyFailedSentence, each beginning a
+// kMostLinesShown of them, one line "……另有 K 首" stands for the K others,
+// except with kCopyFailedSentence: every line is shown then. Then
+// `sentence` (kCopiedSentence or kCopyFailedSentence, each beginning a
 // line of its own), but only when an address was found.
 Text batchMessage(const BatchResults& results, const Text& sentence);
 

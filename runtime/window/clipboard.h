@@ -7,12 +7,14 @@
 #include "runtime/base/text.h"
 
 // Replaces the clipboard's contents with `text` as one CF_TEXT block of
-// length + 1 bytes. False when the block cannot be made or the clipboard
-// cannot be opened (it is then left as it was), or the block was refused.
+// length + 1 bytes. While another program holds the clipboard open, waits
+// for it up to a second. False when the block cannot be made or the
+// clipboard stays held (it is then left as it was), or the block was
+// refused.
 bool setClipboardText(const Text& text);
 
-// The clipboard's text: CF_TEXT, or else CF_UNICODETEXT in the ANSI code
-// page, up to its first NUL, as a new text. The absent text when it holds
+// The clipboard's text: CF_UNICODETEXT in the ANSI code page, or else
+// CF_TEXT, up to its first NUL, as a new text. The absent text when it holds
 // none, another program holds the clipboard or the memory cannot be had.
 // The clipboard is opened only to read: its contents and owner stay as
 // they were.

@@ -30,14 +30,26 @@ HGLOBAL blockOf(const Text& text) {
   return block;
 }
 
+// Opened for the program's window: without an owner, EmptyClipboard
+// leaves the clipboard to no one and SetClipboardData may then fail.
+// Another program (a clipboard manager, a remote desktop) may hold it a
+// moment: tried again for up to a second, during which no message of the
+// window is handled, so that nothing runs in the middle of a copy.
+bool openClipboardWithinASecond() {
+  const DWORD start = GetTickCount();
+  while (!OpenClipboard(programWindow())) {
+    if (GetTickCount() - start >= 1000) return false;
+    Sleep(10);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool setClipboardText(const Text& text) {
   HGLOBAL block = blockOf(text);
   if (block == nullptr) return false;
-  // Opened for the program's window: without an owner, EmptyClipboard
-  // leaves the clipboard to no one and SetClipboardData may then fail.
-  if (!OpenClipboard(programWindow())) {  // another program holds it: leave it be
+  if (!openClipboardWithinASecond()) {  // still held: leave it be
     GlobalFree(block);
     return false;
   }
@@ -49,11 +61,13 @@ bool setClipboardText(const Text& text) {
 
 namespace {
 
-// False when another program holds the clipboard open.
+// False when another program holds the clipboard open. Unicode first: the
+// CF_TEXT the system makes of it is in the keyboard layout's code page,
+// where "，" may have become "?".
 bool readOpenClipboard(Text* text) {
   if (!OpenClipboard(programWindow())) return false;
-  *text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
-  if (text->isAbsent()) *text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
+  *text = textOfWideBlock(GetClipboardData(CF_UNICODETEXT));
+  if (text->isAbsent()) *text = textOfAnsiBlock(GetClipboardData(CF_TEXT));
   CloseClipboard();
   return true;
 }

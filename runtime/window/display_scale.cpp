@@ -28,3 +28,7 @@ PixelRect entryRectAtDpi(const ControlDescription& entry, int dpi) {
   return {figureAtDpi(entry.left, dpi), figureAtDpi(entry.top, dpi), figureAtDpi(entry.width, dpi),
           figureAtDpi(entry.height, dpi)};
 }
+
+int windowFigureAtDpi(int figure, int systemDpi, int systemFrame, int frame, int dpi) {
+  return scaleFigure(figureAtDpi(figure, systemDpi) - systemFrame, dpi, systemDpi) + frame;
+}

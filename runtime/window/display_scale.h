@@ -24,3 +24,10 @@ struct PixelRect {
 // An entry's rectangle (a control's client rectangle, or the window's
 // outer size at 0, 0) at `dpi`.
 PixelRect entryRectAtDpi(const ControlDescription& entry, int dpi);
+
+// A figure of the window's outer size (its width or height) on a screen
+// of `dpi`: the client area that it leaves at `systemDpi` within
+// `systemFrame` (the frame's figure drawn at that DPI), scaled, within
+// `frame`, the frame's figure at `dpi`. Windows 8.1 and 10 before 1703 draw
+// the frame at the system DPI whatever the window's, later ones scale it.
+int windowFigureAtDpi(int figure, int systemDpi, int systemFrame, int frame, int dpi);

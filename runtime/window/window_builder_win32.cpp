@@ -300,31 +300,39 @@ HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance)
   return control;
 }
 
-// The window's outer rectangle at `dpi`, centred on the primary screen.
-// Halving truncates toward zero, so a screen smaller than the window gives
-// a negative position, as computed.
-PixelRect centredWindowRect(const ControlDescription& entry, int dpi) {
+constexpr DWORD kWindowStyle =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+// The window at the figures for `dpi`, not yet where it goes: fitWindow
+// sizes and places it once its frame is known.
+HWND createMainWindow(const ControlDescription& entry, int dpi, HINSTANCE instance) {
   PixelRect rect = entryRectAtDpi(entry, dpi);
-  rect.left = (GetSystemMetrics(SM_CXSCREEN) - rect.width) / 2;
-  rect.top = (GetSystemMetrics(SM_CYSCREEN) - rect.height) / 2;
-  return rect;
+  return CreateWindowExA(0, kWindowClass, entry.text, kWindowStyle, 0, 0, rect.width, rect.height,
+                         nullptr, nullptr, instance, nullptr);
 }
 
-// The window at the figures for `dpi`; the caller lays it out again where
-// the screen it landed on has another scale.
-HWND createMainWindow(const ControlDescription& entry, int dpi, HINSTANCE instance) {
-  constexpr DWORD kStyle =
-      WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
-  PixelRect rect = centredWindowRect(entry, dpi);
-  HWND window = CreateWindowExA(0, kWindowClass, entry.text, kStyle, rect.left, rect.top,
-                                rect.width, rect.height, nullptr, nullptr, instance, nullptr);
-  if (window == nullptr) return nullptr;
+// Sizes the window for its DPI around the frame it is drawn with now,
+// where it is or centred on the primary screen. Halving truncates toward
+// zero, so a screen smaller than the window gives a negative position, as
+// computed.
+void fitWindow(const BuiltWindow& built, bool centred) {
+  RECT systemFrame = {};
+  AdjustWindowRectEx(&systemFrame, kWindowStyle, FALSE, 0);
   RECT outer;
-  GetWindowRect(window, &outer);
-  if (outer.right - outer.left != rect.width || outer.bottom - outer.top != rect.height) {
-    MoveWindow(window, rect.left, rect.top, rect.width, rect.height, FALSE);
+  RECT client;
+  GetWindowRect(built.window, &outer);
+  GetClientRect(built.window, &client);
+  const ControlDescription& entry = built.description->entries[0];
+  const int system = systemDpi();
+  const int width = windowFigureAtDpi(entry.width, system, systemFrame.right - systemFrame.left,
+                                      outer.right - outer.left - client.right, built.dpi);
+  const int height = windowFigureAtDpi(entry.height, system, systemFrame.bottom - systemFrame.top,
+                                       outer.bottom - outer.top - client.bottom, built.dpi);
+  if (centred) {
+    outer.left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+    outer.top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
   }
-  return window;
+  MoveWindow(built.window, outer.left, outer.top, width, height, TRUE);
 }
 
 OwnedIcon iconOfSide(int side) {
@@ -366,6 +374,8 @@ void onDpiChanged(BuiltWindow& built, int dpi, const RECT* suggested) {
   SetWindowPos(built.window, nullptr, suggested->left, suggested->top,
                suggested->right - suggested->left, suggested->bottom - suggested->top,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  // The suggestion scales the frame too, which may be drawn at another DPI.
+  fitWindow(built, false);
   setFont(built, true);
   for (int entry = 1; entry < built.description->entryCount; ++entry) {
     HWND control = built.controls[entry];
@@ -422,22 +432,16 @@ HWND buildWindow(const WindowDescription& description) {
       !registerClasses(instance)) {
     return nullptr;
   }
-  int dpi = systemDpi();
-  HWND window = createMainWindow(description.entries[0], dpi, instance);
+  HWND window = createMainWindow(description.entries[0], systemDpi(), instance);
   if (window == nullptr) return nullptr;
   BuiltWindow& built = builtWindow;
   built = BuiltWindow{};
   built.description = &description;
   built.window = window;
-  built.dpi = dpi;
   built.holdingEvents = true;
   // The screen the window landed on may have another scale than the system.
-  int landedDpi = windowDpi(window);
-  if (landedDpi != dpi) {
-    built.dpi = landedDpi;
-    PixelRect rect = centredWindowRect(description.entries[0], landedDpi);
-    MoveWindow(window, rect.left, rect.top, rect.width, rect.height, FALSE);
-  }
+  built.dpi = windowDpi(window);
+  fitWindow(built, true);
   setIcons(built);
   setFont(built, false);
 

@@ -157,15 +157,30 @@ std::string clipboardText() {
   return text;
 }
 
+namespace {
+
+// Places `size` bytes in `format` on the open clipboard.
+void placeOnClipboard(UINT format, const void* bytes, std::size_t size) {
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return;
+  std::memcpy(GlobalLock(block), bytes, size);
+  GlobalUnlock(block);
+  if (SetClipboardData(format, block) == nullptr) GlobalFree(block);
+}
+
+}  // namespace
+
 void putClipboardText(const std::string& text) {
   if (!OpenClipboard(nullptr)) return;
   EmptyClipboard();
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, text.size() + 1);
-  if (block != nullptr) {
-    char* bytes = static_cast<char*>(GlobalLock(block));
-    std::memcpy(bytes, text.c_str(), text.size() + 1);
-    GlobalUnlock(block);
-    if (SetClipboardData(CF_TEXT, block) == nullptr) GlobalFree(block);
-  }
+  placeOnClipboard(CF_TEXT, text.c_str(), text.size() + 1);
+  CloseClipboard();
+}
+
+void putClipboardTexts(const std::wstring& unicode, const std::string& ansi) {
+  if (!OpenClipboard(nullptr)) return;
+  EmptyClipboard();
+  placeOnClipboard(CF_UNICODETEXT, unicode.c_str(), (unicode.size() + 1) * sizeof(wchar_t));
+  placeOnClipboard(CF_TEXT, ansi.c_str(), ansi.size() + 1);
   CloseClipboard();
 }

@@ -76,3 +76,7 @@ std::string clipboardText();
 
 // Replaces the clipboard's contents with `text` as CF_TEXT.
 void putClipboardText(const std::string& text);
+
+// Replaces the clipboard's contents with Unicode text and, after it, the
+// CF_TEXT that a keyboard layout of another code page makes of it.
+void putClipboardTexts(const std::wstring& unicode, const std::string& ansi);

@@ -3,6 +3,7 @@
 // addresses; the test reads the window's title while the list is looked
 // up, the one message box, the clipboard and what the service received.
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "lookup/batch_texts.h"
@@ -181,6 +182,98 @@ TEST_F(BatchLookupTest, FiftyOneItemsAreRefusedUnfetched) {
   EXPECT_TRUE(service.requestsSoFar().empty());
 }
 
+// --- the clipboard held by another program ------------------------------------------
+
+// This process holds the clipboard open for `milliseconds` from a window of
+// its own, as a clipboard manager or a remote desktop does.
+class ClipboardHeld {
+ public:
+  explicit ClipboardHeld(DWORD milliseconds)
+      : opened_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), holder_([this, milliseconds] {
+          HWND window =
+              CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+          held_ = OpenClipboard(window) != FALSE;
+          SetEvent(opened_);
+          Sleep(milliseconds);
+          if (held_) CloseClipboard();
+          DestroyWindow(window);
+        }) {
+    WaitForSingleObject(opened_, INFINITE);
+  }
+  ~ClipboardHeld() {
+    holder_.join();
+    CloseHandle(opened_);
+  }
+  ClipboardHeld(const ClipboardHeld&) = delete;
+  ClipboardHeld& operator=(const ClipboardHeld&) = delete;
+
+  bool held() const { return held_; }
+
+ private:
+  HANDLE opened_;
+  bool held_ = false;
+  std::thread holder_;
+};
+
+struct HeldCase {
+  const char* name;
+  int items;
+  DWORD heldMilliseconds;
+  std::string message;
+  std::string clipboard;
+};
+
+void PrintTo(const HeldCase& c, std::ostream* out) { *out << c.name; }
+
+// The lines "\r\n<address>" of the items from 1 to `last`.
+std::string addressLines(int last) {
+  std::string lines;
+  for (int n = 1; n <= last; ++n) lines += "\r\n" + addressOf(n);
+  return lines;
+}
+
+std::string addressesCopied(int last) { return addressLines(last).substr(2); }
+
+class ClipboardHeldTest : public BatchLookupTest, public testing::WithParamInterface<HeldCase> {};
+
+// The clipboard is taken while the last answer is on its way.
+TEST_P(ClipboardHeldTest, TheCopyWaitsUpToASecondAndThenShowsEveryAddress) {
+  const HeldCase& c = GetParam();
+  LoopbackServer service(programPaths().servicePort);
+  for (int n = 1; n < c.items; ++n) service.script({answerFor(n)});
+  ScriptedAnswer last = {answerFor(c.items)};
+  last.pauseMilliseconds = 100;
+  service.script(last);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  const std::string typed = c.items == 1 ? "1" : numbersUpTo(c.items);
+  SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(typed.c_str()));
+  pressDownloadOnly();
+  ASSERT_TRUE(service.waitForRequestsStarted(c.items));
+  HWND box = nullptr;
+  {
+    ClipboardHeld held(c.heldMilliseconds);
+    ASSERT_TRUE(held.held());
+    const ULONGLONG start = GetTickCount64();
+    box = program_.waitForWindow(kMessageCaption, 3000);
+    EXPECT_LE(GetTickCount64() - start, 1800u) << "the window waited on";
+  }
+  EXPECT_EQ(closeMessageBox(box), c.message);
+  EXPECT_EQ(clipboardText(), c.clipboard);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Held, ClipboardHeldTest,
+    testing::Values(
+        HeldCase{"OneNumberForAMoment", 1, 300,
+                 std::string(kAddressLabel) + addressOf(1) + kCopiedSentence, addressOf(1)},
+        HeldCase{"FiftyForAMoment", 50, 300,
+                 "下载地址（50/50）：" + addressLines(20) + "\r\n……另有 30 首" + kCopiedSentence,
+                 addressesCopied(50)},
+        HeldCase{"FiftyForFiveSeconds", 50, 5000,
+                 "下载地址（50/50）：" + addressLines(50) + kCopyFailedSentence, kClipboardBefore}),
+    RowName());
+
 // --- while a list is looked up ----------------------------------------------------------
 
 TEST_F(BatchLookupTest, ADeadServiceEndsTheListWithinOneLookupsTime) {
@@ -260,6 +353,25 @@ TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
   EXPECT_EQ(pressDownload(), "下载地址（3/3）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) +
                                  "\r\n" + addressOf(3) + kCopiedSentence);
   EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3}));
+}
+
+// Copied while an English keyboard layout was active: the plain text has
+// "?" for "，", the Unicode text holds the list.
+TEST_F(BatchLookupTest, APasteReadsTheUnicodeTextOfTheClipboard) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({answerFor(1)});
+  service.script({answerFor(2)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  HWND edit = GetDlgItem(window_, kIdEditBox);
+  putClipboardTexts(
+      L"1\xFF0C"
+      L"2",
+      "1?2");
+  pasteByKey(program_, window_);
+  EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1，2"; })) << windowText(edit);
+  EXPECT_EQ(pressDownload(),
+            "下载地址（2/2）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + kCopiedSentence);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2}));
 }
 
 TEST_F(BatchLookupTest, APastedLineGoesWhereTheCaretIs) {

@@ -261,10 +261,12 @@ class DpiChangeTest : public SongLookupTest {
   void* suggested_ = nullptr;
 };
 
-TEST_F(DpiChangeTest, TakesTheSuggestedRectangleAndLaysOutAgainKeepingFocusCaretAndText) {
+TEST_F(DpiChangeTest, TakesTheSuggestedPlaceAndLaysOutAgainKeepingFocusCaretAndText) {
   HWND edit = control(kIdEditBox);
   SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("731685"));
   SendMessageA(edit, EM_SETSEL, 2, 4);
+  RECT client96;
+  GetClientRect(window_, &client96);
   for (int dpi : {144, 192, 120, 96}) {
     SCOPED_TRACE(dpi);
     RECT suggested = changeDpi(dpi, 40 + dpi / 4, 30);
@@ -272,8 +274,16 @@ TEST_F(DpiChangeTest, TakesTheSuggestedRectangleAndLaysOutAgainKeepingFocusCaret
     GetWindowRect(window_, &outer);
     EXPECT_EQ(outer.left, suggested.left);
     EXPECT_EQ(outer.top, suggested.top);
-    EXPECT_EQ(outer.right, suggested.right);
-    EXPECT_EQ(outer.bottom, suggested.bottom);
+    // Wine draws the frame at 96 DPI, as Windows 8.1 and 10 before 1703
+    // do: the client area alone follows the DPI.
+    RECT client;
+    GetClientRect(window_, &client);
+    EXPECT_EQ(client.right, at(client96.right, dpi));
+    EXPECT_EQ(client.bottom, at(client96.bottom, dpi));
+    if (dpi == 96) {
+      EXPECT_EQ(outer.right - outer.left, 298);
+      EXPECT_EQ(outer.bottom - outer.top, 142);
+    }
     for (const auto& expected : kControlRects) {
       SCOPED_TRACE(expected.id);
       RECT rect = rectInParent(control(expected.id));

@@ -263,6 +263,18 @@ TEST_F(TextAtHandTest, PutsTheCopiedAddressesNumbersInTheBoxSelected) {
   }
 }
 
+// Copied while an English keyboard layout was active: the plain text has
+// "?" for "，", the Unicode text holds both addresses.
+TEST_F(TextAtHandTest, PicksUpTheUnicodeTextOfTheClipboard) {
+  const std::string first = shareAddress("731685");
+  const std::string second = shareAddress("100001");
+  putClipboardTexts(std::wstring(first.begin(), first.end()) + L"\xFF0C" +
+                        std::wstring(second.begin(), second.end()),
+                    first + "?" + second);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_TRUE(waitUntil([&] { return boxText() == "731685 100001"; })) << boxText();
+}
+
 TEST_F(TextAtHandTest, AClickLooksThePickedNumberUpAndTypingReplacesIt) {
   LoopbackServer service(programPaths().servicePort);
   service.script({foundAnswer("731685")});

@@ -111,6 +111,17 @@ TEST(BatchMessageTest, TakesTheCopyFailedSentence) {
       std::string("下载地址（1/2）：\r\nhttp://x/a.mp3\r\n2：歌曲不存在") + kCopyFailedSentence);
 }
 
+// The addresses are on no clipboard: the message keeps every one of them.
+TEST(BatchMessageTest, ListsEveryLineWhenTheCopyFailed) {
+  std::vector<const std::string*> answers = times(&kA, 50);
+  answers[49] = &kMissingAnswer;
+  const Batch batch(typedNumbers(50), answers);
+  std::string lines;
+  for (int i = 0; i < 49; ++i) lines += "\r\nhttp://x/a.mp3";
+  EXPECT_EQ(bytesOf(batchMessage(batch.results, kCopyFailedSentence)),
+            "下载地址（49/50）：" + lines + "\r\n50：歌曲不存在" + kCopyFailedSentence);
+}
+
 TEST(ProgressTitleTest, FollowsTheTitle) {
   EXPECT_EQ(bytesOf(progressTitle("BrennicMP3 下载 by Ostrel", 3, 10)),
             "BrennicMP3 下载 by Ostrel（3/10）");

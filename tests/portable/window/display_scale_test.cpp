@@ -66,4 +66,35 @@ TEST(DisplayScaleTest, AnEntrysRectangleScalesEachFigure) {
   EXPECT_EQ(rect.height, 36);
 }
 
+struct WindowRow {
+  const char* name;
+  int systemDpi;
+  int systemFrame;  // drawn at the system DPI
+  int frame;        // as the window has it at `dpi`
+  int dpi;
+  int outer;
+};
+
+// The height of a window of 142 at 96 DPI whose frame is a caption of 22
+// and borders of 3 at 96 DPI: its client area is what the figure leaves at
+// the system DPI.
+const WindowRow kWindowRows[] = {
+    {"At96", 96, 28, 28, 96, 142},
+    {"ScaledFrameAt144", 96, 28, 42, 144, 213},
+    // Windows 8.1 and 10 before 1703: the frame stays as the system draws it.
+    {"SystemFrameAt120", 96, 28, 28, 120, 171},  // a client of 142.5 rounds up
+    {"SystemFrameAt144", 96, 28, 28, 144, 199},
+    {"SystemFrameAt192", 96, 28, 28, 192, 256},
+    {"From144SystemTo96", 144, 42, 42, 96, 156},
+    {"BackTo144System", 144, 42, 42, 144, 213},
+};
+
+TEST(DisplayScaleTest, TheWindowScalesItsClientAreaWithinTheFrameItHas) {
+  for (const WindowRow& row : kWindowRows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(windowFigureAtDpi(142, row.systemDpi, row.systemFrame, row.frame, row.dpi),
+              row.outer);
+  }
+}
+
 }  // namespace

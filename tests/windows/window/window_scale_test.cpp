@@ -119,6 +119,32 @@ TEST_F(WindowScaleTest, TheIconsTakeTheSizesForTheDpi) {
     EXPECT_EQ(iconSide(window_, ICON_BIG), MulDiv(32, dpi, 96));
     EXPECT_EQ(iconSide(window_, ICON_SMALL), MulDiv(16, dpi, 96));
   }
+=======
+SIZE clientSize(HWND window) {
+  RECT rect;
+  GetClientRect(window, &rect);
+  return {rect.right, rect.bottom};
+}
+
+// Wine draws the frame at the system DPI whatever the message says, as
+// Windows 8.1 and 10 before 1703 do, while the suggestion scales it too:
+// the client area alone follows the DPI, and the buttons stay whole.
+TEST_F(WindowScaleTest, TheClientAreaScalesWithinTheFrameDrawnAtTheSystemDpi) {
+  const int system = systemDpi();
+  const RECT built = windowRect(window_);
+  const SIZE client = clientSize(window_);
+  for (int dpi : {144, 96, 120, 192, system}) {
+    SCOPED_TRACE(dpi);
+    changeDpi(dpi);
+    const RECT outer = windowRect(window_);
+    EXPECT_EQ(outer.left, 10);
+    EXPECT_EQ(outer.top, 10);
+    EXPECT_EQ(clientSize(window_).cx, MulDiv(client.cx, dpi, system));
+    EXPECT_EQ(clientSize(window_).cy, MulDiv(client.cy, dpi, system));
+  }
+  const RECT back = windowRect(window_);
+  EXPECT_EQ(back.right - back.left, built.right - built.left) << "as built at the system DPI";
+  EXPECT_EQ(back.bottom - back.top, built.bottom - built.top);
 }
 
 TEST_F(WindowScaleTest, AChangeWithoutADpiOrARectangleChangesNothing) {
