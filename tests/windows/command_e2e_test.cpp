@@ -50,6 +50,16 @@ class PipeReader {
   std::thread thread_;
 };
 
+// Text saved as "Unicode": UTF-16LE after its byte-order mark.
+std::string utf16Input(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
 struct CommandResult {
   DWORD exitStatus = STILL_ACTIVE;
   std::string output;
@@ -183,7 +193,6 @@ const ItemsCase kItemsCases[] = {
      0},
     {"InputWithTheListsSeparators",
      "",
-     "\xEF\xBB\xBF"
      "1001，1002 ;\t1001\r\n",
      {addressAnswer(kA), addressAnswer(kB)},
      {infoRequestLine("1001"), infoRequestLine("1002")},
@@ -203,6 +212,43 @@ const ItemsCase kItemsCases[] = {
                  16),
      {addressAnswer(kA), addressAnswer(kB)},
      {infoRequestLine("1001"), infoRequestLine("2")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    // A list saved each way that Notepad offers.
+    {"InputInUtf8WithItsMark",
+     "",
+     "\xEF\xBB\xBF"
+     "731685\xEF\xBC\x8C"
+     "100001\r\n",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("731685"), infoRequestLine("100001")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputInUtf8WithoutAMark",
+     "",
+     "731685\xEF\xBC\x8C"
+     "100001\xE3\x80\x80"
+     "100002",
+     {addressAnswer(kA), addressAnswer(kB), addressAnswer(kA)},
+     {infoRequestLine("731685"), infoRequestLine("100001"), infoRequestLine("100002")},
+     kA + "\r\n" + kB + "\r\n" + kA + "\r\n",
+     "",
+     0},
+    {"InputInUtf16WithACommaOfItsOwn",
+     "",
+     utf16Input(u"731685，100001\r\n"),
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("731685"), infoRequestLine("100001")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputInAnsi",
+     "",
+     "731685，100001",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("731685"), infoRequestLine("100001")},
      kA + "\r\n" + kB + "\r\n",
      "",
      0},
@@ -266,6 +312,13 @@ TEST(CommandUsageTest, RefusesWithOneLineAndStatusTwo) {
       {"1001 abc 1002", "", "brennic-url：“abc”不是歌曲ID或分享地址\r\n"},
       {"", "1001\r\nhttp://example.org/sound/2\r\n",
        "brennic-url：“http://example.org/sound/2”不是歌曲ID或分享地址\r\n"},
+      // UTF-8 input whose characters GBK lacks: an Arabic-Indic one, which
+      // a near look-alike would make a digit, and a Thai letter.
+      {"", "1001 1\xD9\xA1\r\n", "brennic-url：“1?”不是歌曲ID或分享地址\r\n"},
+      {"",
+       "\xEF\xBB\xBF"
+       "1001\xEF\xBC\x8C\xE0\xB8\x81",
+       "brennic-url：“?”不是歌曲ID或分享地址\r\n"},
   };
   LoopbackServer service(programPaths().servicePort);
   for (const auto& c : cases) {
