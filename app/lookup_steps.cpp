@@ -21,8 +21,9 @@ void postStarted(void* run, std::int32_t index) {
   postFetchStarted(*static_cast<FetchRun*>(run), index);
 }
 
-void postAnswered(void* run, std::int32_t index, ByteSet body) {
+bool postAnswered(void* run, std::int32_t index, ByteSet body) {
   postBody(*static_cast<FetchRun*>(run), index, std::move(body));
+  return true;
 }
 
 }  // namespace

@@ -8,8 +8,7 @@ std::int32_t runLookups(const Text* urls, std::int32_t count, const LookupRunSte
     if (steps.started != nullptr) steps.started(steps.context, i);
     ByteSet body = steps.fetch(urls[i]);
     const bool serviceAnswered = !body.isAbsent();
-    steps.answered(steps.context, i, std::move(body));
-    if (!serviceAnswered) return i + 1;
+    if (!steps.answered(steps.context, i, std::move(body)) || !serviceAnswered) return i + 1;
   }
   return count;
 }
