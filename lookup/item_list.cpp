@@ -102,27 +102,48 @@ bool ItemList::take(std::string_view piece, std::string_view webHost, ItemKinds 
   return keep(number);
 }
 
-bool ItemList::isKept(std::string_view number) const {
-  for (std::int32_t i = 0; i < count_; ++i) {
-    if (numbers_[i] == number) return true;
+// Each kept number has a slot in a table twice the list's room, found from
+// its hash by the next free slot, so that a repeat is found in about one
+// step however long the list: the slot holds its index + 1, 0 when free.
+// The table follows the room_ places in the same block.
+std::int32_t* ItemList::slotTable() const {
+  return reinterpret_cast<std::int32_t*>(numbers_ + room_);
+}
+
+std::int32_t* ItemList::slotOf(std::string_view number) const {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : number) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+  std::int32_t* slots = slotTable();
+  const std::uint32_t mask = static_cast<std::uint32_t>(room_) * 2 - 1;
+  for (std::uint32_t at = hash & mask;; at = (at + 1) & mask) {
+    if (slots[at] == 0 || numbers_[slots[at] - 1] == number) return &slots[at];
   }
-  return false;
+}
+
+// False when the list cannot grow for lack of memory.
+bool ItemList::grow() {
+  constexpr std::size_t kRoomBytes = sizeof(std::string_view) + 2 * sizeof(std::int32_t);
+  const std::size_t room = room_ == 0 ? 16 : static_cast<std::size_t>(room_) * 2;
+  void* grown = room <= 0x40000000 && room <= static_cast<std::size_t>(-1) / kRoomBytes
+                    ? heapTryResize(numbers_, kRoomBytes * room)
+                    : nullptr;
+  if (grown == nullptr) {
+    lacksMemory_ = true;
+    return false;
+  }
+  numbers_ = static_cast<std::string_view*>(grown);
+  room_ = static_cast<std::int32_t>(room);
+  std::memset(slotTable(), 0, sizeof(std::int32_t) * 2 * room);
+  for (std::int32_t i = 0; i < count_; ++i) *slotOf(numbers_[i]) = i + 1;
+  return true;
 }
 
 // False when the list cannot grow for lack of memory.
 bool ItemList::keep(std::string_view number) {
-  if (count_ > mostItems_ || isKept(number)) return true;  // too long already, or a repeat
-  if (count_ == room_) {
-    const std::int32_t room = room_ == 0 ? 16 : room_ * 2;
-    void* grown =
-        heapTryResize(numbers_, sizeof(std::string_view) * static_cast<std::size_t>(room));
-    if (grown == nullptr) {
-      lacksMemory_ = true;
-      return false;
-    }
-    numbers_ = static_cast<std::string_view*>(grown);
-    room_ = room;
-  }
+  if (count_ > mostItems_) return true;                // too long already
+  if (room_ > 0 && *slotOf(number) != 0) return true;  // a repeat
+  if (count_ == room_ && !grow()) return false;
   numbers_[count_++] = number;
+  *slotOf(number) = count_;
   return true;
 }

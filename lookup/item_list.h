@@ -62,13 +62,16 @@ class ItemList {
   bool read(std::string_view typed, std::string_view webHost, ItemKinds kinds);
   bool take(std::string_view piece, std::string_view webHost, ItemKinds kinds);
   bool keep(std::string_view number);
-  bool isKept(std::string_view number) const;
+  bool grow();
+  std::int32_t* slotTable() const;
+  std::int32_t* slotOf(std::string_view number) const;
 
   std::int32_t mostItems_;
   std::int32_t itemsRead_ = 0;
   std::int32_t count_ = 0;
   std::int32_t room_ = 0;
-  std::string_view* numbers_ = nullptr;  // on the heap, room_ of them
+  // On the heap: room_ places, then the table of repeats (item_list.cpp).
+  std::string_view* numbers_ = nullptr;
   std::string_view nonItem_;
   bool lacksMemory_ = false;
 };

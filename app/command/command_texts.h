@@ -18,7 +18,8 @@ inline constexpr char kUsageText[] =
     "  -h, --help   显示本说明\r\n"
     "  --version    显示程序名和版本\r\n"
     "\r\n"
-    "退出码：0 全部找到下载地址，1 有歌曲没有找到，2 用法错误。\r\n";
+    "退出码：0 全部找到下载地址，1 有歌曲没有找到，2 用法错误，\r\n"
+    "        3 无法写入标准输出或标准错误（如管道已关闭、磁盘已满），查询已停止。\r\n";
 
 // Each ends the run with exit status 2, before anything is asked.
 inline constexpr char kUnknownOptionStart[] = "brennic-url：未知选项“";
@@ -26,5 +27,8 @@ inline constexpr char kUnknownOptionEnd[] = "”，用 --help 查看用法\r\n";
 inline constexpr char kNoItemsText[] = "brennic-url：没有要查询的歌曲，用 --help 查看用法\r\n";
 inline constexpr char kNotAnItemStart[] = "brennic-url：“";
 inline constexpr char kNotAnItemEnd[] = "”不是歌曲ID或分享地址\r\n";
+
+// Standard output took not all of a line; the run ends with exit status 3.
+inline constexpr char kOutputFailedText[] = "brennic-url：无法写入标准输出，查询已停止\r\n";
 
 inline constexpr char kOutOfMemoryText[] = "brennic-url：内存不足\r\n";

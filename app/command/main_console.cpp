@@ -23,16 +23,18 @@ namespace {
 constexpr int kAllFound = 0;
 constexpr int kSomeNotFound = 1;
 constexpr int kUsageError = 2;
+// A line could not be written: nothing more is asked, as no one is reading.
+constexpr int kWriteFailed = 3;
 
 int say(StandardStream stream, std::string_view text, int exitStatus) {
-  writeStandard(stream, text);
-  return exitStatus;
+  return writeStandard(stream, text) ? exitStatus : kWriteFailed;
 }
 
 int sayBetween(std::string_view start, std::string_view middle, std::string_view end) {
-  writeStandard(StandardStream::Error, start);
-  writeStandard(StandardStream::Error, middle);
-  return say(StandardStream::Error, end, kUsageError);
+  const bool said = writeStandard(StandardStream::Error, start) &&
+                    writeStandard(StandardStream::Error, middle) &&
+                    writeStandard(StandardStream::Error, end);
+  return said ? kUsageError : kWriteFailed;
 }
 
 // The run's record, as each answer comes in.
@@ -40,25 +42,30 @@ struct CommandRun {
   const ItemList& items;
   ItemLineForm form;
   bool allFound;
+  bool writeFailed;
 };
 
-void tell(CommandRun& run, std::int32_t index, AnswerOutcome outcome, const Text& address) {
+// False when the line could not be written. When standard output failed,
+// standard error says so, if it can.
+bool tell(CommandRun& run, std::int32_t index, AnswerOutcome outcome, const Text& address) {
   if (outcome != AnswerOutcome::Address) run.allFound = false;
   const Text line = itemLine(run.items.number(index), outcome, address, run.form);
   if (line.isAbsent()) {
-    say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
     run.allFound = false;
-    return;
+    run.writeFailed = !writeStandard(StandardStream::Error, kOutOfMemoryText);
+    return !run.writeFailed;
   }
   const bool toOutput = run.form == ItemLineForm::Tabbed || outcome == AnswerOutcome::Address;
-  writeStandard(toOutput ? StandardStream::Output : StandardStream::Error, line.view());
+  run.writeFailed =
+      !writeStandard(toOutput ? StandardStream::Output : StandardStream::Error, line.view());
+  if (run.writeFailed && toOutput) writeStandard(StandardStream::Error, kOutputFailedText);
+  return !run.writeFailed;
 }
 
 bool onAnswered(void* context, std::int32_t index, ByteSet body) {
   Text answer;
   const AnswerOutcome outcome = settleBody(std::move(body), answer);
-  tell(*static_cast<CommandRun*>(context), index, outcome, answer);
-  return true;
+  return tell(*static_cast<CommandRun*>(context), index, outcome, answer);
 }
 
 // The URLs of every item, each to this build's API host; none when the
@@ -74,13 +81,14 @@ OwnedArray<Text> requestAddresses(const ItemList& items) {
 int lookUp(const ItemList& items, ItemLineForm form) {
   const OwnedArray<Text> urls = requestAddresses(items);
   if (urls.isEmpty()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
-  CommandRun run = {items, form, true};
+  CommandRun run = {items, form, true, false};
   std::int32_t answered =
       runLookups(urls.values(), urls.count(), {fetchUrlBytesInTime, nullptr, onAnswered, &run});
   // The items after a failed fetch were never asked: the service is dead.
-  for (; answered < items.count(); ++answered) {
+  for (; answered < items.count() && !run.writeFailed; ++answered) {
     tell(run, answered, AnswerOutcome::NoAddress, Text());
   }
+  if (run.writeFailed) return kWriteFailed;
   return run.allFound ? kAllFound : kSomeNotFound;
 }
 

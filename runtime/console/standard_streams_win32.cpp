@@ -5,6 +5,8 @@
 
 #include "runtime/base/heap.h"
 #include "runtime/console/standard_streams.h"
+#include "runtime/text/character_step.h"
+#include "runtime/text/utf8_check.h"
 
 namespace {
 
@@ -25,28 +27,32 @@ bool writeBytes(HANDLE handle, const char* bytes, std::size_t size) {
   return true;
 }
 
-// The console takes UTF-16: the bytes are converted whole, so that no
-// double-byte character is split. A short text needs no heap, so that the
-// fatal report of a program out of memory still gets through.
+// The console takes UTF-16, converted a piece at a time on the stack, each
+// piece ending between two characters, so that no double-byte character is
+// split and the fatal report of a program out of memory still gets through.
 bool writeToConsole(HANDLE handle, std::string_view text) {
-  if (text.empty()) return true;
-  if (text.size() > 0x3FFFFFFF) return false;
-  const int length = static_cast<int>(text.size());
-  wchar_t onStack[1024];
-  wchar_t* wide = text.size() <= 1024
-                      ? onStack
-                      : static_cast<wchar_t*>(heapTryAllocate(sizeof(wchar_t) * text.size()));
-  if (wide == nullptr) return false;
-  const int wideLength = MultiByteToWideChar(CP_ACP, 0, text.data(), length, wide, length);
-  bool written = wideLength > 0;
-  for (const wchar_t* at = wide; written && at < wide + wideLength;) {
-    DWORD done = 0;
-    const DWORD chunk = static_cast<DWORD>(wide + wideLength - at);
-    written = WriteConsoleW(handle, at, chunk < 8192 ? chunk : 8192, &done, nullptr) && done > 0;
-    at += done;
+  constexpr std::int32_t kPiece = 1024;
+  if (text.size() > 0x7FFFFFFF) return false;
+  const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::int32_t length = static_cast<std::int32_t>(text.size());
+  wchar_t wide[kPiece];
+  for (std::int32_t start = 0, end = 0; start < length; start = end) {
+    while (end < length && end + characterLength(bytes, length, end) - start <= kPiece) {
+      end += characterLength(bytes, length, end);
+    }
+    const int wideLength =
+        MultiByteToWideChar(CP_ACP, 0, text.data() + start, end - start, wide, kPiece);
+    if (wideLength <= 0) return false;
+    for (const wchar_t* at = wide; at < wide + wideLength;) {
+      DWORD done = 0;
+      if (!WriteConsoleW(handle, at, static_cast<DWORD>(wide + wideLength - at), &done, nullptr) ||
+          done == 0) {
+        return false;
+      }
+      at += done;
+    }
   }
-  if (wide != onStack) heapRelease(wide);
-  return written;
+  return true;
 }
 
 bool startsWith(const unsigned char* bytes, std::size_t size, const char* prefix) {
@@ -54,22 +60,38 @@ bool startsWith(const unsigned char* bytes, std::size_t size, const char* prefix
   return size >= length && std::memcmp(bytes, prefix, length) == 0;
 }
 
-// A file saved as "Unicode" by Notepad: UTF-16LE after its byte-order mark,
-// made bytes of the ANSI code page. Its odd last byte, if any, is dropped.
-ByteSet fromWideText(const unsigned char* bytes, std::size_t size, bool& lacksMemory) {
-  const std::size_t characters = (size - 2) / 2;
+// Wide characters made bytes of the ANSI code page. A character that the
+// code page lacks becomes '?', never a look-alike that is a digit or a
+// separator. The absent set when there are none.
+ByteSet ansiOfWide(const wchar_t* wide, std::size_t characters, bool& lacksMemory) {
   if (characters == 0 || characters > 0x3FFFFFFF) return ByteSet();
-  const wchar_t* wide = reinterpret_cast<const wchar_t*>(bytes + 2);
   const int length = static_cast<int>(characters);
-  const int needed = WideCharToMultiByte(CP_ACP, 0, wide, length, nullptr, 0, nullptr, nullptr);
+  const int needed =
+      WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length, nullptr, 0, "?", nullptr);
   void* block = needed > 0 ? heapTryAllocate(static_cast<std::size_t>(needed)) : nullptr;
   if (block == nullptr) {
     lacksMemory = needed > 0;
     return ByteSet();
   }
-  const int made = WideCharToMultiByte(CP_ACP, 0, wide, length, static_cast<char*>(block), needed,
-                                       nullptr, nullptr);
+  const int made = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide, length,
+                                       static_cast<char*>(block), needed, "?", nullptr);
   return ByteSet::adopt(block, made > 0 ? static_cast<std::size_t>(made) : 0);
+}
+
+// UTF-8 made bytes of the ANSI code page, through UTF-16.
+ByteSet ansiOfUtf8(const unsigned char* bytes, std::size_t size, bool& lacksMemory) {
+  if (size == 0 || size > 0x3FFFFFFF) return ByteSet();
+  // A character of UTF-8 takes at least as many bytes as it takes wchar_t.
+  wchar_t* wide = static_cast<wchar_t*>(heapTryAllocate(sizeof(wchar_t) * size));
+  if (wide == nullptr) {
+    lacksMemory = true;
+    return ByteSet();
+  }
+  const int length = MultiByteToWideChar(CP_UTF8, 0, reinterpret_cast<const char*>(bytes),
+                                         static_cast<int>(size), wide, static_cast<int>(size));
+  ByteSet ansi = ansiOfWide(wide, length > 0 ? static_cast<std::size_t>(length) : 0, lacksMemory);
+  heapRelease(wide);
+  return ansi;
 }
 
 }  // namespace
@@ -106,12 +128,19 @@ ByteSet readStandardInput(bool& lacksMemory) {
     if (!ReadFile(input, bytes + size, kReadSize, &read, nullptr) || read == 0) break;
     size += read;
   }
+  // A file saved as "Unicode" by Notepad: UTF-16LE after its byte-order
+  // mark; its odd last byte, if any, is dropped.
+  ByteSet converted;
   if (startsWith(bytes, size, "\xFF\xFE")) {
-    ByteSet converted = fromWideText(bytes, size, lacksMemory);
-    heapRelease(bytes);
-    return converted;
+    converted =
+        ansiOfWide(reinterpret_cast<const wchar_t*>(bytes + 2), (size - 2) / 2, lacksMemory);
+  } else if (startsWith(bytes, size, "\xEF\xBB\xBF")) {
+    converted = ansiOfUtf8(bytes + 3, size - 3, lacksMemory);
+  } else if (isUtf8BeyondAscii(bytes, size)) {
+    converted = ansiOfUtf8(bytes, size, lacksMemory);
+  } else {
+    return ByteSet::adopt(bytes, size);
   }
-  const std::size_t bom = startsWith(bytes, size, "\xEF\xBB\xBF") ? 3 : 0;
-  if (bom > 0) std::memmove(bytes, bytes + bom, size - bom);
-  return ByteSet::adopt(bytes, size - bom);
+  heapRelease(bytes);
+  return converted;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -50,11 +51,22 @@ class PipeReader {
   std::thread thread_;
 };
 
+// Text saved as "Unicode": UTF-16LE after its byte-order mark.
+std::string utf16Input(const std::u16string& text) {
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t c : text) {
+    bytes += static_cast<char>(c & 0xFF);
+    bytes += static_cast<char>(c >> 8);
+  }
+  return bytes;
+}
+
 struct CommandResult {
   DWORD exitStatus = STILL_ACTIVE;
   std::string output;
   std::string error;
   ULONGLONG milliseconds = 0;
+  ULONGLONG endedAt = 0;  // GetTickCount64() at its end
 };
 
 // Where the command's standard output and error go: a pipe the test reads,
@@ -109,7 +121,8 @@ CommandResult runCommand(const std::string& arguments, const std::string& input 
       TerminateProcess(process.hProcess, 99);
       ADD_FAILURE() << "still running after a minute: " << commandLine;
     }
-    result.milliseconds = GetTickCount64() - start;
+    result.endedAt = GetTickCount64();
+    result.milliseconds = result.endedAt - start;
     GetExitCodeProcess(process.hProcess, &result.exitStatus);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
@@ -189,7 +202,6 @@ const ItemsCase kItemsCases[] = {
      0},
     {"InputWithTheListsSeparators",
      "",
-     "\xEF\xBB\xBF"
      "1001，1002 ;\t1001\r\n",
      {addressAnswer(kA), addressAnswer(kB)},
      {infoRequestLine("1001"), infoRequestLine("1002")},
@@ -218,6 +230,43 @@ const ItemsCase kItemsCases[] = {
      notepadUnicode(L"1001\uFF0C1002\r\n"),
      {addressAnswer(kA), addressAnswer(kB)},
      {infoRequestLine("1001"), infoRequestLine("1002")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    // A list saved each way that Notepad offers.
+    {"InputInUtf8WithItsMark",
+     "",
+     "\xEF\xBB\xBF"
+     "731685\xEF\xBC\x8C"
+     "100001\r\n",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("731685"), infoRequestLine("100001")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputInUtf8WithoutAMark",
+     "",
+     "731685\xEF\xBC\x8C"
+     "100001\xE3\x80\x80"
+     "100002",
+     {addressAnswer(kA), addressAnswer(kB), addressAnswer(kA)},
+     {infoRequestLine("731685"), infoRequestLine("100001"), infoRequestLine("100002")},
+     kA + "\r\n" + kB + "\r\n" + kA + "\r\n",
+     "",
+     0},
+    {"InputInUtf16WithACommaOfItsOwn",
+     "",
+     utf16Input(u"731685，100001\r\n"),
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("731685"), infoRequestLine("100001")},
+     kA + "\r\n" + kB + "\r\n",
+     "",
+     0},
+    {"InputInAnsi",
+     "",
+     "731685，100001",
+     {addressAnswer(kA), addressAnswer(kB)},
+     {infoRequestLine("731685"), infoRequestLine("100001")},
      kA + "\r\n" + kB + "\r\n",
      "",
      0},
@@ -281,6 +330,13 @@ TEST(CommandUsageTest, RefusesWithOneLineAndStatusTwo) {
       {"1001 abc 1002", "", "brennic-url：“abc”不是歌曲ID或分享地址\r\n"},
       {"", "1001\r\nhttp://example.org/sound/2\r\n",
        "brennic-url：“http://example.org/sound/2”不是歌曲ID或分享地址\r\n"},
+      // UTF-8 input whose characters GBK lacks: an Arabic-Indic one, which
+      // a near look-alike would make a digit, and a Thai letter.
+      {"", "1001 1\xD9\xA1\r\n", "brennic-url：“1?”不是歌曲ID或分享地址\r\n"},
+      {"",
+       "\xEF\xBB\xBF"
+       "1001\xEF\xBC\x8C\xE0\xB8\x81",
+       "brennic-url：“?”不是歌曲ID或分享地址\r\n"},
   };
   LoopbackServer service(programPaths().servicePort);
   for (const auto& c : cases) {
@@ -401,6 +457,108 @@ TEST(CommandStreamsTest, WritesCharactersToAConsole) {
     if (screen[i] != L' ') shown += screen[i];
   }
   EXPECT_EQ(shown, L"1001：歌曲不存在");
+  CloseHandle(console);
+  FreeConsole();
+}
+
+// --- a reader gone ------------------------------------------------------------------------
+
+constexpr char kOutputFailed[] = "brennic-url：无法写入标准输出，查询已停止\r\n";
+constexpr DWORD kWriteFailed = 3;
+
+// Twenty items, each answered after 200 ms, as a slow service would.
+std::string twentySlowItems(LoopbackServer& service) {
+  std::string items;
+  for (int i = 1; i <= 20; ++i) {
+    service.script({addressAnswer(kA), false, false, false, 200});
+    items += " " + std::to_string(1000 + i);
+  }
+  return items;
+}
+
+// `brennic-url ... | head -1`: the reader closes the pipe after the first
+// line. The run ends at the next line, about one answer later, and the
+// service is asked at most twice more.
+TEST(CommandWriteFailureTest, StopsWhenTheOutputPipeIsClosed) {
+  LoopbackServer service(programPaths().servicePort);
+  const std::string items = twentySlowItems(service);
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherited, 0));
+  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  std::string firstLine;
+  ULONGLONG closedAt = 0;
+  std::thread head([&] {
+    char c = 0;
+    DWORD read = 0;
+    while (firstLine.find('\n') == std::string::npos && ReadFile(readEnd, &c, 1, &read, nullptr) &&
+           read == 1) {
+      firstLine += c;
+    }
+    CloseHandle(readEnd);
+    closedAt = GetTickCount64();
+  });
+  const CommandResult result = runCommand(items, "", {writeEnd, nullptr});
+  CloseHandle(writeEnd);  // lets the reader go should no line come
+  head.join();
+  EXPECT_EQ(firstLine, kA + "\r\n");
+  EXPECT_EQ(result.exitStatus, kWriteFailed);
+  EXPECT_EQ(result.error, kOutputFailed);
+  EXPECT_LE(result.endedAt - closedAt, 1200u) << "ended this long after the close";
+  // One request was answered before the close.
+  EXPECT_LE(service.requestsSoFar().size(), 3u);
+}
+
+// `brennic-url ... > out.txt` on a full disk: a tiny file system, filled,
+// that the test run mounts where it may (support/full-disk.sh), reached
+// through Wine's drive of the Unix root.
+TEST(CommandWriteFailureTest, StopsWhenTheOutputFileCannotGrow) {
+  const char* folder = std::getenv("BRENNIC_FULL_DISK");
+  if (folder == nullptr || *folder != '/') GTEST_SKIP() << "no full disk named for this run";
+  const std::string onDrive = std::string("Z:") + folder;
+  if (GetFileAttributesA((onDrive + "/filler").c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no full disk at " << folder
+                 << ": mounting a small file system there needs root";
+  }
+  const std::string path = onDrive + "/out.txt";
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE) << path;
+  LoopbackServer service(programPaths().servicePort);
+  const CommandResult result = runCommand(twentySlowItems(service), "", {file, nullptr});
+  CloseHandle(file);
+  DeleteFileA(path.c_str());
+  EXPECT_EQ(result.exitStatus, kWriteFailed);
+  EXPECT_EQ(result.error, kOutputFailed);
+  // The disk was full from the start: the first line failed.
+  EXPECT_LE(result.milliseconds, 1500u);
+  EXPECT_LE(service.requestsSoFar().size(), 2u);
+}
+
+// A console that takes no writes: a handle to its screen opened for
+// reading only, as a console gone bad would fail every write.
+TEST(CommandWriteFailureTest, StopsWhenTheConsoleTakesNoWrites) {
+  FreeConsole();
+  if (!AllocConsole()) GTEST_SKIP() << "no console here";
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE console = CreateFileA("CONOUT$", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                               &inherited, OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  DWORD written = 0;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+    GTEST_SKIP() << "no console screen here";
+  }
+  if (WriteConsoleW(console, L"x", 1, &written, nullptr)) {
+    CloseHandle(console);
+    FreeConsole();
+    GTEST_SKIP() << "this console takes writes on a handle opened for reading";
+  }
+  LoopbackServer service(programPaths().servicePort);
+  const CommandResult result = runCommand(twentySlowItems(service), "", {console, nullptr});
+  EXPECT_EQ(result.exitStatus, kWriteFailed);
+  EXPECT_EQ(result.error, kOutputFailed);
+  EXPECT_LE(service.requestsSoFar().size(), 2u);
   CloseHandle(console);
   FreeConsole();
 }

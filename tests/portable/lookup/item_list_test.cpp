@@ -123,6 +123,42 @@ TEST(ItemListLengthTest, KeepsAsManyAsTheListAllows) {
   }
 }
 
+// Long lists with repeats far apart and numbers that share their digits
+// ("7", "07", "70"): each number kept once, in the order it first came.
+TEST(ItemListLengthTest, DropsEveryRepeatOfALongList) {
+  const struct {
+    const char* name;
+    int distinct;
+    std::int32_t mostItems;
+  } cases[] = {
+      {"Script", 30000, kAnyNumberOfItems},
+      {"WindowFull", 25, kMostItems},
+      {"WindowTooLong", 26, kMostItems},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A scrambled walk over 0..distinct-1, each number written bare and
+    // with a leading zero (two distinct items), then the walk backwards.
+    std::vector<std::string> order;
+    for (int i = 0; i < c.distinct; ++i) {
+      const int n = static_cast<int>((static_cast<long long>(i) * 7919) % c.distinct);
+      order.push_back(std::to_string(n));
+      order.push_back("0" + std::to_string(n));
+    }
+    std::string typed;
+    for (const std::string& number : order) typed += number + "\n";
+    for (auto at = order.rbegin(); at != order.rend(); ++at) typed += *at + ",";
+    const ItemList items(typed, kWebHost, ItemKinds::NumbersAndAddresses, c.mostItems);
+    const std::int32_t kept = static_cast<std::int32_t>(order.size());
+    EXPECT_EQ(items.isTooLong(), kept > c.mostItems);
+    if (items.isTooLong()) continue;
+    ASSERT_EQ(items.count(), kept);
+    for (std::int32_t i = 0; i < kept; ++i) {
+      ASSERT_EQ(items.number(i), order[static_cast<std::size_t>(i)]) << i;
+    }
+  }
+}
+
 TEST(ItemListTest, NamesTheFirstPieceThatIsNoItem) {
   const struct {
     std::string typed;

@@ -17,6 +17,8 @@ namespace {
 std::vector<std::string> answers;
 std::size_t fetches = 0;
 std::vector<std::string> events;
+// The index whose answered step ends the run, or -1.
+std::int32_t refusedIndex = -1;
 
 Fetched fakeFetch(const Text& url) {
   events.push_back("fetch " + std::string(url.view()));
@@ -37,16 +39,17 @@ const LookupRunSteps kRecordingSteps = {
     [](void*, std::int32_t index) { events.push_back("start " + std::to_string(index)); },
     [](void*, std::int32_t index, ByteSet body) {
       events.push_back("body " + std::to_string(index) + " " + bodyText(body));
-      return true;
+      return index != refusedIndex;
     },
     nullptr};
 
-TEST(LookupRunTest, FetchesInTurnAndEndsAtTheFirstFailedFetch) {
+TEST(LookupRunTest, FetchesInTurnAndEndsAtTheFirstFailedFetchOrRefusedBody) {
   const struct {
     const char* name;
     std::vector<std::string> bodies;  // one per URL; empty for a failed fetch
     std::vector<std::string> events;
     std::int32_t answered;
+    std::int32_t refused = -1;  // the body whose step ends the run
   } cases[] = {
       {"AllAnswered",
        {"a", "b", "c"},
@@ -75,6 +78,12 @@ TEST(LookupRunTest, FetchesInTurnAndEndsAtTheFirstFailedFetch) {
        {"start 0", "fetch u0", "body 0 absent", "start 1", "fetch u1", "body 1 b", "start 2",
         "fetch u2", "body 2 c"},
        3},
+      {"SecondRefused",
+       {"a", "b", "c"},
+       {"start 0", "fetch u0", "body 0 a", "start 1", "fetch u1", "body 1 b"},
+       2,
+       1},
+      {"FirstRefused", {"a", "b", "c"}, {"start 0", "fetch u0", "body 0 a"}, 1, 0},
   };
   const Text urls[] = {Text("u0"), Text("u1"), Text("u2")};
   for (const auto& c : cases) {
@@ -82,28 +91,15 @@ TEST(LookupRunTest, FetchesInTurnAndEndsAtTheFirstFailedFetch) {
     events.clear();
     answers = c.bodies;
     fetches = 0;
+    refusedIndex = c.refused;
     EXPECT_EQ(runLookups(urls, 3, kRecordingSteps), c.answered);
     EXPECT_EQ(events, c.events);
   }
 }
 
-TEST(LookupRunTest, EndsWhenTheOneToldHasGone) {
-  answers = {"a", "b", "c"};
-  fetches = 0;
-  events.clear();
-  const Text urls[] = {Text("u0"), Text("u1"), Text("u2")};
-  LookupRunSteps steps = kRecordingSteps;
-  steps.started = nullptr;
-  steps.answered = [](void*, std::int32_t index, ByteSet) {
-    events.push_back("told " + std::to_string(index));
-    return index < 1;
-  };
-  EXPECT_EQ(runLookups(urls, 3, steps), 2);
-  EXPECT_EQ(events, (std::vector<std::string>{"fetch u0", "told 0", "fetch u1", "told 1"}));
-}
-
 TEST(LookupRunTest, StartedStepMayBeLeftOut) {
   answers = {"x"};
+  refusedIndex = -1;
   fetches = 0;
   events.clear();
   const Text urls[] = {Text("u0")};
