@@ -210,17 +210,58 @@ struct Settled {
   std::string result;
 };
 
+bool isJsonBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+bool isCharacterStart(const std::string& text, std::size_t at) {
+  std::size_t p = 0;
+  while (p < at) p += characterSize(text, p);
+  return p == at;
+}
+
+// The raw string of the answer's source member: the quoted name "source" at
+// a character's start, "{" (at a character's start) or "," before it and
+// ":" then a quote after it, blanks allowed around each; the first written
+// as ,"source":" wins outright, else the first of the others. Found only
+// when its string ends.
+Extracted modelSource(const std::string& answer) {
+  const std::string name = "\"source\"";
+  std::size_t other = std::string::npos;
+  for (std::size_t p = 0; p + name.size() <= answer.size(); p += characterSize(answer, p)) {
+    if (!sameBytes(answer, p, name, true)) continue;
+    std::size_t colon = p + name.size();
+    while (colon < answer.size() && isJsonBlank(answer[colon])) ++colon;
+    if (colon == answer.size() || answer[colon] != ':') continue;
+    std::size_t value = colon + 1;
+    while (value < answer.size() && isJsonBlank(answer[value])) ++value;
+    if (value == answer.size() || answer[value] != '"') continue;
+    std::size_t opener = p;
+    while (opener > 0 && isJsonBlank(answer[opener - 1])) --opener;
+    if (opener == 0) continue;
+    const char before = answer[opener - 1];
+    if (before == ',' && opener == p && value == p + name.size() + 1) {
+      other = value;
+      break;
+    }
+    const bool opens = before == ',' || (before == '{' && isCharacterStart(answer, opener - 1));
+    if (opens && other == std::string::npos) other = value;
+  }
+  if (other == std::string::npos) return {false, ""};
+  const std::string raw = modelCut(answer.substr(other + 1));
+  if (other + 1 + raw.size() == answer.size()) return {false, ""};  // no closing quote
+  return {true, raw};
+}
+
 // The outcome table: the answer stays when it says the sound does not
-// exist; otherwise the address between the markers, cut and decoded, unless
-// it is empty or holds a byte below 0x20.
+// exist; otherwise the source member's string, decoded, unless it is empty
+// or holds a byte below 0x20.
 Settled modelSettle(const std::string& answer) {
   if (modelFind(answer, "Sound not exist", 1, true) != -1) {
     return {AnswerOutcome::SoundMissing, answer};
   }
   const Settled noAddress = {AnswerOutcome::NoAddress, kExtractFailedText};
-  const Extracted between = modelExtract(answer, ",\"source\":\"", "\",\"", 0);
-  if (!between.found) return noAddress;
-  const std::string address = modelDecode(modelCut(between.bytes));
+  const Extracted source = modelSource(answer);
+  if (!source.found) return noAddress;
+  const std::string address = modelDecode(source.bytes);
   if (address.empty()) return noAddress;
   for (unsigned char byte : address) {
     if (byte < 0x20) return noAddress;
