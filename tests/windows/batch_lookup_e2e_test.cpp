@@ -367,7 +367,7 @@ TEST_F(BatchLookupTest, APasteReadsTheUnicodeTextOfTheClipboard) {
       L"1\xFF0C"
       L"2",
       "1?2");
-  pasteByKey(program_, window_);
+  pasteByKey();
   EXPECT_TRUE(waitUntil([&] { return windowText(edit) == "1，2"; })) << windowText(edit);
   EXPECT_EQ(pressDownload(),
             "下载地址（2/2）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + kCopiedSentence);

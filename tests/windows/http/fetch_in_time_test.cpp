@@ -24,7 +24,7 @@ DWORD handleCount() {
 // Fetches `url` with its deadline and waits until its thread has closed
 // the connection and parked again.
 ByteSet fetchAndSettle(const std::string& url) {
-  ByteSet body = fetchUrlBytesInTime(Text::copyOf(url.data(), url.size()));
+  ByteSet body = fetchUrlBytesInTime(Text::copyOf(url.data(), url.size())).body;
   for (int i = 0; i < 500 && fetchThreadsAlive(); ++i) Sleep(10);
   EXPECT_FALSE(fetchThreadsAlive());
   return body;

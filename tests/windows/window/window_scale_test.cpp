@@ -119,7 +119,8 @@ TEST_F(WindowScaleTest, TheIconsTakeTheSizesForTheDpi) {
     EXPECT_EQ(iconSide(window_, ICON_BIG), MulDiv(32, dpi, 96));
     EXPECT_EQ(iconSide(window_, ICON_SMALL), MulDiv(16, dpi, 96));
   }
-=======
+}
+
 SIZE clientSize(HWND window) {
   RECT rect;
   GetClientRect(window, &rect);
