@@ -299,6 +299,25 @@ TEST_F(BatchLookupTest, ADeadServiceEndsTheListWithinOneLookupsTime) {
   EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3})) << "the 4th and 5th were requested";
 }
 
+// An answer that came whole but empty fails its item alone: the service is
+// still there, and the items after it are asked.
+TEST_F(BatchLookupTest, AnEmptyAnswerFailsItsItemAlone) {
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  for (const char* empty :
+       {"HTTP/1.0 500 Internal Server Error\r\n\r\n", "HTTP/1.0 204 No Content\r\n\r\n"}) {
+    SCOPED_TRACE(empty);
+    const std::size_t before = service.requestsSoFar().size();
+    service.script({answerFor(1)});
+    service.script({empty});
+    service.script({answerFor(3)});
+    EXPECT_EQ(lookUp("1 2 3"), "下载地址（2/3）：\r\n" + addressOf(1) + "\r\n2：获取失败\r\n" +
+                                   addressOf(3) + kCopiedSentence);
+    EXPECT_EQ(clipboardText(), addressOf(1) + "\r\n" + addressOf(3));
+    EXPECT_EQ(requestLines(service, before), requestsOf({1, 2, 3}));
+  }
+}
+
 TEST_F(BatchLookupTest, TheTitleShowsTheItemUnderWayUntilTheMessage) {
   LoopbackServer service(programPaths().servicePort);
   service.script({answerFor(1)});

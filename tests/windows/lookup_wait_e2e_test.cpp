@@ -118,19 +118,18 @@ TEST_F(LookupWaitTest, TakesNoSecondLookupWhileOneRuns) {
 
 // --- a box open when the answer comes ------------------------------------------------
 
+BOOL CALLBACK countMessageBox(HWND window, LPARAM counted) {
+  if (IsWindowVisible(window) && className(window) == "#32770" &&
+      windowText(window) == kMessageCaption) {
+    ++*reinterpret_cast<int*>(counted);
+  }
+  return TRUE;
+}
+
 // The visible message boxes of the program's user-interface thread.
 int messageBoxesOf(const DrivenProgram& program) {
   int count = 0;
-  EnumThreadWindows(
-      program.threadId(),
-      [](HWND window, LPARAM counted) {
-        if (IsWindowVisible(window) && className(window) == "#32770" &&
-            windowText(window) == kMessageCaption) {
-          ++*reinterpret_cast<int*>(counted);
-        }
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&count));
+  EnumThreadWindows(program.threadId(), countMessageBox, reinterpret_cast<LPARAM>(&count));
   return count;
 }
 
