@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks who includes whom, from the quoted #include lines of the sources:
 - a runtime/ folder includes only from itself and the folders below it, in
-  the order platform, base, text, http, console, window, lifecycle;
+  the order platform, base, text, http, files, console, window, lifecycle;
 - lookup/ includes only from runtime/ and itself: nothing from app/;
 - app/command/, the command-line program, includes nothing of the window
   program's (the rest of app/), nor the window program anything of it;
@@ -15,7 +15,7 @@ import pathlib
 import re
 import sys
 
-RUNTIME_LAYERS = ["platform", "base", "text", "http", "console", "window", "lifecycle"]
+RUNTIME_LAYERS = ["platform", "base", "text", "http", "files", "console", "window", "lifecycle"]
 SOURCE_SUFFIXES = {".h", ".cpp", ".rc"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 

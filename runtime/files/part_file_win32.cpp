@@ -1,0 +1,135 @@
+#include <windows.h>
+
+#include <cwchar>
+#include <utility>
+
+#include "runtime/files/folders.h"
+#include "runtime/files/long_path_win32.h"
+#include "runtime/files/part_file.h"
+
+namespace {
+
+constexpr wchar_t kPartEnding[] = L".part";
+// How long a file held by another program (a virus scanner) is waited for.
+constexpr DWORD kHeldFor = 5000;
+
+// Not plain: a path, a stream, or one that the system would trim of its
+// trailing dots and blanks (among them "." and "..").
+bool isPlainName(std::u16string_view name) {
+  if (name.empty() || name.size() > 0x7fff || name.back() == u'.' || name.back() == u' ') {
+    return false;
+  }
+  for (char16_t unit : name) {
+    if (unit == u'\\' || unit == u'/' || unit == u':' || unit == 0) return false;
+  }
+  return true;
+}
+
+FileFault faultOf(DWORD error) {
+  return error == ERROR_DISK_FULL || error == ERROR_HANDLE_DISK_FULL ? FileFault::DiskFull
+                                                                     : FileFault::CannotWrite;
+}
+
+bool isTakenError(DWORD error) {
+  return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+}  // namespace
+
+PartFile::~PartFile() { discard(); }
+
+PartOpening PartFile::open(const wchar_t* folder, std::u16string_view name) {
+  discard();
+  paths_ = {};
+  written_ = 0;
+  if (!isPlainName(name)) return PartOpening::CannotWrite;
+  const OwnedArray<wchar_t> full = fullPath(folder);
+  if (full.isEmpty()) return PartOpening::CannotWrite;
+  const auto folderLength = static_cast<std::int32_t>(std::wcslen(full.values()));
+  // "<folder>\<name>", its NUL, the same with ".part", and its NUL.
+  const std::int32_t finalLength = folderLength + 1 + static_cast<std::int32_t>(name.size());
+  OwnedArray<wchar_t> paths = OwnedArray<wchar_t>::tryWithCount(2 * finalLength + 7);
+  if (paths.isEmpty()) return PartOpening::CannotWrite;
+  std::int32_t at = 0;
+  for (; at < folderLength; ++at) paths[at] = full[at];
+  if (at > 0 && paths[at - 1] != L'\\') paths[at++] = L'\\';
+  for (char16_t unit : name) paths[at++] = static_cast<wchar_t>(unit);
+  paths[at++] = 0;
+  partAt_ = at;
+  for (std::int32_t i = 0; i + 1 < partAt_; ++i) paths[at++] = paths[i];
+  for (wchar_t unit : kPartEnding) paths[at++] = unit;
+  paths_ = std::move(paths);
+
+  if (GetFileAttributesW(CallPath(finalPath()).get()) != INVALID_FILE_ATTRIBUTES) {
+    return PartOpening::NameTaken;
+  }
+  HANDLE file = CreateFileW(CallPath(partPath()).get(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (isTakenError(error)) return PartOpening::NameTaken;
+    return faultOf(error) == FileFault::DiskFull ? PartOpening::DiskFull : PartOpening::CannotWrite;
+  }
+  file_ = file;
+  return PartOpening::Opened;
+}
+
+FileFault PartFile::write(const void* bytes, std::uint32_t size) {
+  if (file_ == nullptr) return FileFault::CannotWrite;
+  const char* at = static_cast<const char*>(bytes);
+  while (size > 0) {
+    DWORD done = 0;
+    if (!WriteFile(file_, at, size, &done, nullptr)) return faultOf(GetLastError());
+    if (done == 0) return FileFault::CannotWrite;
+    at += done;
+    size -= done;
+    written_ += done;
+  }
+  return FileFault::None;
+}
+
+FileFault PartFile::startOver() {
+  if (file_ == nullptr) return FileFault::CannotWrite;
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(file_, start, nullptr, FILE_BEGIN) || !SetEndOfFile(file_)) {
+    return faultOf(GetLastError());
+  }
+  written_ = 0;
+  return FileFault::None;
+}
+
+FileFault PartFile::finish() {
+  if (file_ == nullptr) return FileFault::CannotWrite;
+  CloseHandle(file_);
+  file_ = nullptr;
+  const CallPath part(partPath());
+  const CallPath final(finalPath());
+  const DWORD start = GetTickCount();
+  while (!MoveFileExW(part.get(), final.get(), 0)) {
+    const DWORD error = GetLastError();
+    if (isTakenError(error)) return FileFault::NameTaken;
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
+        error != ERROR_LOCK_VIOLATION) {
+      DeleteFileW(part.get());
+      return FileFault::CannotWrite;
+    }
+    if (GetTickCount() - start >= kHeldFor) return FileFault::Held;
+    Sleep(100);
+  }
+  return FileFault::None;
+}
+
+void PartFile::discard() noexcept {
+  if (file_ == nullptr) return;
+  CloseHandle(file_);
+  file_ = nullptr;
+  DeleteFileW(CallPath(partPath()).get());
+}
+
+const wchar_t* PartFile::finalPath() const noexcept {
+  return paths_.isEmpty() ? L"" : paths_.values();
+}
+
+const wchar_t* PartFile::partPath() const noexcept {
+  return paths_.isEmpty() ? L"" : paths_.values() + partAt_;
+}
