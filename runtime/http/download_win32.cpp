@@ -155,25 +155,30 @@ class Download {
   // has come; the wait for that is bounded by the stall time.
   TryEnd readBody(HINTERNET request) {
     std::uint32_t filled = 0;
+    bool failed = false;
     for (;;) {
       DWORD arrived = 0;
-      if (!wininet::internetQueryDataAvailable(request, &arrived, 0, 0) || arrived == 0) break;
+      if (!wininet::internetQueryDataAvailable(request, &arrived, 0, 0)) {
+        failed = true;
+        break;
+      }
+      if (arrived == 0) break;
       const std::uint32_t room = kDownloadBufferSize - filled;
       DWORD received = 0;
       if (!wininet::internetReadFile(request, buffer_ + filled, arrived < room ? arrived : room,
-                                     &received) ||
-          received == 0) {
+                                     &received)) {
+        failed = true;
         break;
       }
+      if (received == 0) break;
       filled += received;
       if (written_ + filled > bounds_.largest) return ended(DownloadEnd::TooLarge);
       if (filled == kDownloadBufferSize && !flush(filled)) return ended(DownloadEnd::SinkStopped);
       tellProgress(written_ + filled, false);
     }
     if (!flush(filled)) return ended(DownloadEnd::SinkStopped);
-    // The end of the connection or a failed read alike: only the count
-    // tells a whole file from a cut one, where the answer names it.
-    if (total_ >= 0 && written_ != static_cast<std::uint64_t>(total_)) return kBroke;
+    // A failed read, or fewer bytes than the answer names: cut, not whole.
+    if (failed || (total_ >= 0 && written_ != static_cast<std::uint64_t>(total_))) return kBroke;
     tellProgress(written_, true);
     return ended(DownloadEnd::Complete);
   }
