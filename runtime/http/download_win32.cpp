@@ -5,7 +5,6 @@
 // last byte the sink has.
 #include "runtime/http/download.h"
 
-#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -17,7 +16,7 @@ namespace {
 // Room for an ETag or a Last-Modified date; a longer one is not used.
 constexpr DWORD kValidatorSize = 256;
 // Room for the Accept, Range and If-Range lines and the blank line.
-constexpr std::size_t kHeadersSize = 96 + kValidatorSize;
+constexpr std::size_t kHeadersSize = 96 + kValidatorSize;  // with its NUL
 // Room for a Content-Length, a Content-Type or a Content-Range.
 constexpr DWORD kFieldSize = 128;
 // The sink hears of progress no more often than this.
@@ -52,6 +51,24 @@ bool parseCount(const char* text, std::uint64_t& count) {
   return true;
 }
 
+// Copies `text` to `out`; gives the end of the copy. The header buffer has
+// room for every line at its longest.
+char* append(char* out, const char* text) {
+  while (*text != '\0') *out++ = *text++;
+  return out;
+}
+
+char* appendDecimal(char* out, std::uint64_t value) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
 class Download {
  public:
   Download(const DownloadSink& sink, const DownloadBounds& bounds, unsigned char* buffer)
@@ -72,13 +89,15 @@ class Download {
   TryEnd tryOnce(HINTERNET root, const Text& url, FetchTarget& target) {
     const bool resuming = written_ > 0 && validator_[0] != '\0';
     char headers[kHeadersSize];
-    int length = resuming
-                     ? std::snprintf(headers, sizeof headers,
-                                     "Accept: */*\r\nRange: bytes=%llu-\r\nIf-Range: %s\r\n\r\n",
-                                     static_cast<unsigned long long>(written_), validator_)
-                     : std::snprintf(headers, sizeof headers, "Accept: */*\r\n\r\n");
-    const RequestShape shape = {"HTTP/1.1", headers, static_cast<DWORD>(length),
-                                bounds_.stallMilliseconds};
+    char* end = append(headers, "Accept: */*\r\n");
+    if (resuming) {
+      end = append(appendDecimal(append(end, "Range: bytes="), written_), "-\r\nIf-Range: ");
+      end = append(append(end, validator_), "\r\n");
+    }
+    end = append(end, "\r\n");
+    *end = '\0';
+    const DWORD length = static_cast<DWORD>(end - headers);
+    const RequestShape shape = {"HTTP/1.1", headers, length, bounds_.stallMilliseconds};
     InternetHandle connection;
     InternetHandle request;
     switch (getFollowingRedirections(root, url, target, shape, ~0ull, connection, request)) {
@@ -150,22 +169,16 @@ class Download {
     }
   }
 
-  // Reads the body into the buffer until the platform reports its end. A
-  // read waits until it has all it asks for, so none asks for more than
-  // has come; the wait for that is bounded by the stall time.
+  // Reads the body into the buffer until the platform reports its end,
+  // each read asking for the room left: a read waits until it has all it
+  // asks for, each wait for bytes bounded by the stall time. A read that
+  // fails loses nothing: the next try starts from what the sink has.
   TryEnd readBody(HINTERNET request) {
     std::uint32_t filled = 0;
     bool failed = false;
     for (;;) {
-      DWORD arrived = 0;
-      if (!wininet::internetQueryDataAvailable(request, &arrived, 0, 0)) {
-        failed = true;
-        break;
-      }
-      if (arrived == 0) break;
-      const std::uint32_t room = kDownloadBufferSize - filled;
       DWORD received = 0;
-      if (!wininet::internetReadFile(request, buffer_ + filled, arrived < room ? arrived : room,
+      if (!wininet::internetReadFile(request, buffer_ + filled, kDownloadBufferSize - filled,
                                      &received)) {
         failed = true;
         break;
