@@ -1,0 +1,76 @@
+// A streaming HTTP file server on 127.0.0.1 in threads of the test process:
+// it serves one file of a byte pattern made on the fly, so a file of any
+// size costs no memory, with or without its length announced, chunked,
+// with byte ranges or without, and with answers that break off. It writes
+// down the head of each request. Each connection has a thread of its own;
+// the destructor stops them all and closes every socket.
+#pragma once
+
+#include <winsock2.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/windows/support/loopback_server.h"
+
+// The file's byte at `offset`: different from one place to the next, so a
+// lost, doubled or misplaced block shows.
+inline unsigned char patternByte(std::uint64_t offset) {
+  return static_cast<unsigned char>((offset * 7 + offset / 251) & 0xFF);
+}
+
+enum class Framing { Length, Unannounced, Chunked };
+enum class Break { Reset, Stall, Close };
+
+struct ServedFile {
+  std::uint64_t size = 0;
+  Framing framing = Framing::Length;
+  // A Range whose If-Range names this file is answered with 206; without,
+  // every request gets the whole file with 200.
+  bool ranges = true;
+  std::string contentType = "audio/mpeg";
+  std::string etag = "\"v1\"";  // none when empty
+  std::string lastModified;     // none when empty
+  // The first `breaks` answers stop after `breakAfter` bytes of their body:
+  // with a reset, a stall until the client goes, or an orderly close.
+  int breaks = 0;
+  std::uint64_t breakAfter = 0;
+  Break breakKind = Break::Reset;
+};
+
+class FileServer {
+ public:
+  explicit FileServer(ServedFile file);
+  ~FileServer();
+  FileServer(const FileServer&) = delete;
+  FileServer& operator=(const FileServer&) = delete;
+
+  // "127.0.0.1:<port>"; any path on it is the file.
+  const std::string& address() const { return address_; }
+
+  // The head of each request whose answer has begun, in order.
+  std::vector<std::string> requests();
+
+ private:
+  void run();
+  void serve(SOCKET client);
+  bool sendBody(SOCKET client, std::uint64_t from, std::uint64_t count, bool chunked);
+  // Waits until the client goes away or the server stops.
+  void waitForClose(SOCKET client);
+
+  WinsockUser winsock_;
+  const ServedFile file_;
+  SOCKET listener_ = INVALID_SOCKET;
+  std::string address_;
+  std::atomic<bool> stopping_{false};
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::vector<std::thread> connections_;
+  std::vector<std::string> requests_;
+};
