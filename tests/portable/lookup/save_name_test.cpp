@@ -10,6 +10,10 @@
 #include "lookup/save_name.h"
 #include "tests/shared/row_name.h"
 
+#ifdef _WIN32
+#include "runtime/text/ansi_text.h"
+#endif
+
 namespace {
 
 constexpr char kNumber[] = "731685";
@@ -245,5 +249,25 @@ TEST(NumberedFileNameTest, NumbersWithinTheBound) {
     EXPECT_LE(numbered.size(), static_cast<std::size_t>(kLongestFileName)) << c.name;
   }
 }
+
+#ifdef _WIN32
+// The real decoder, in the system's code page (GBK here).
+TEST(AnsiTextTest, DecodesGbk) {
+  char16_t out[16] = {};
+  const std::int32_t length = ansiToUtf16("\xD2\xB9\xC7\xFA.mp3", out, 16);
+  EXPECT_EQ(std::u16string(out, static_cast<std::size_t>(length)), u"\u591C\u66F2.mp3");
+  EXPECT_EQ(std::u16string(fileNameFor("http://h/%D2%B9%C7%FA.mp3", kNumber, ansiToUtf16).view()),
+            u"\u591C\u66F2.mp3");
+}
+
+TEST(AnsiTextTest, KeepsWholeCharactersWithinTheRoom) {
+  char16_t out[4] = {u'x', u'x', u'x', u'x'};
+  EXPECT_EQ(ansiToUtf16("\xD2\xB9\xC7\xFA", out, 1), 1);
+  EXPECT_EQ(out[0], u'\u591C');
+  EXPECT_EQ(out[1], u'x');
+  EXPECT_EQ(ansiToUtf16("\xD2\xB9\xC7\xFA", out, 0), 0);
+  EXPECT_EQ(ansiToUtf16("", out, 4), 0);
+}
+#endif
 
 }  // namespace
