@@ -1,0 +1,48 @@
+// The name under which a downloaded sound is saved: made from its address,
+// which comes from the service and is never trusted, so that it is only ever
+// a plain name inside the folder, and always one of an audio file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+inline constexpr std::int32_t kLongestFileName = 120;  // characters, the extension kept
+
+// A file's name in UTF-16 code units: at most kLongestFileName of them.
+struct FileName {
+  char16_t units[kLongestFileName + 1] = {};
+  std::int32_t length = 0;
+  std::u16string_view view() const {
+    return std::u16string_view(units, static_cast<std::size_t>(length));
+  }
+};
+
+// Decodes `bytes`, which are not UTF-8, in the ANSI code page: at most
+// `room` units written at `out`; the count written.
+using AnsiDecoder = std::int32_t (*)(std::string_view bytes, char16_t* out, std::int32_t room);
+
+// The name under which the sound `number` (ASCII digits) is saved, from its
+// download `address`: the address's last path segment (before any '?' or
+// '#'), percent-decoded, read as UTF-8 when it is well-formed UTF-8, else
+// through `ansi` (never null). Then:
+// - \ / : * ? " < > | and the control characters become '_';
+// - blanks at its start, and dots and blanks at its end, go;
+// - a name that is empty, or without an extension (no dot but at its start),
+//   becomes "<number>.mp3";
+// - a name whose extension is not an audio one (mp3, m4a, aac, wav, ogg, oga,
+//   opus, flac, wma, amr, ape, in any case) gets ".mp3" after it;
+// - a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, COM1-9, LPT1-9 and
+//   the superscript-digit forms, in any case) before its first dot and any
+//   blanks there gets '_' before it;
+// - the part before the extension is cut, never inside a surrogate pair, so
+//   that the whole stays within kLongestFileName.
+// A segment of more than kLongestSegment bytes, decoded, is no real name
+// and gives "<number>.mp3" too.
+FileName fileNameFor(std::string_view address, std::string_view number, AnsiDecoder ansi);
+
+inline constexpr std::int32_t kLongestSegment = 2048;  // bytes, percent-decoded
+
+// `name` numbered for a collision, "stem (n).ext" (n >= 2), its stem
+// shortened so that it stays within kLongestFileName.
+FileName numberedFileName(const FileName& name, std::int32_t n);
