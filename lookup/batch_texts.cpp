@@ -154,3 +154,13 @@ Text itemLine(std::string_view number, AnswerOutcome outcome, const Text& addres
     out.put(kLineBreak);
   });
 }
+
+Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm form) {
+  return textWrittenBy([&](auto& out) {
+    out.put(number);
+    out.put(form == ItemLineForm::Tabbed ? std::string_view("\t") : kNumberSeparator);
+    out.put(kSaveFailedLabel);
+    out.put(why);
+    out.put(kLineBreak);
+  });
+}

@@ -41,3 +41,10 @@ enum class ItemLineForm {
 // when its memory cannot be had.
 Text itemLine(std::string_view number, AnswerOutcome outcome, const Text& address,
               ItemLineForm form);
+
+inline constexpr char kSaveFailedLabel[] = "保存失败：";
+
+// One item's line when its sound could not be saved, ended by CRLF:
+// "<number>：保存失败：<why>", or tabbed "<number>", a tab, "保存失败：<why>".
+// The absent text when its memory cannot be had.
+Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm form);

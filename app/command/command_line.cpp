@@ -8,6 +8,16 @@ namespace {
 
 bool isOption(std::string_view argument) { return argument.size() > 1 && argument[0] == '-'; }
 
+constexpr std::string_view kSave = "--save";
+constexpr std::string_view kSaveWithFolder = "--save=";
+
+bool startsWith(std::string_view text, std::string_view start) {
+  return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
+}
+
+// "--save" takes the argument after it as its folder.
+bool takesTheNext(std::string_view argument) { return argument == kSave; }
+
 }  // namespace
 
 CommandRequest readCommandLine(int argc, const char* const* argv) {
@@ -26,6 +36,16 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
     } else if (argument == "--tsv") {
       request.tabbed = true;
+    } else if (takesTheNext(argument) || startsWith(argument, kSaveWithFolder)) {
+      std::string_view folder = argument;
+      if (takesTheNext(argument)) {
+        folder = i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
+      } else {
+        folder.remove_prefix(kSaveWithFolder.size());
+      }
+      request.save = true;
+      request.saveFolder = folder;
+      if (folder.empty() && request.unknownOption.empty()) request.unknownOption = argument;
     } else if (argument == "-h" || argument == "--help") {
       help = true;
     } else if (argument == "--version") {
@@ -53,6 +73,7 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
     const std::string_view argument = argv[i];
     if (!optionsEnded && isOption(argument)) {
       optionsEnded = argument == "--";
+      if (takesTheNext(argument)) ++i;
       continue;
     }
     if (!std::exchange(first, false)) *out++ = '\n';

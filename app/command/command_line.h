@@ -10,6 +10,8 @@ enum class CommandAction { LookUp, Help, Version, UsageError };
 struct CommandRequest {
   CommandAction action = CommandAction::LookUp;
   bool tabbed = false;             // --tsv
+  bool save = false;               // --save DIR or --save=DIR
+  std::string_view saveFolder;     // its DIR, not empty
   std::string_view unknownOption;  // the first one, for UsageError
   // Whether items were given as arguments; when not, they are read from
   // standard input.
@@ -20,6 +22,7 @@ struct CommandRequest {
 
 // Reads `argc` arguments at `argv`, the program's name first. Options may
 // stand anywhere before "--", after which every argument is an item:
-// "--tsv", "-h" or "--help", "--version"; any other argument beginning with
-// "-" is an unknown option, a usage error whatever else is asked.
+// "--tsv", "--save DIR" or "--save=DIR", "-h" or "--help", "--version";
+// any other argument beginning with "-" is an unknown option, and "--save"
+// without a folder is one too: a usage error whatever else is asked.
 CommandRequest readCommandLine(int argc, const char* const* argv);

@@ -15,10 +15,16 @@ inline constexpr char kUsageText[] =
     "\r\n"
     "选项：\r\n"
     "  --tsv        改为每首歌曲一行写到标准输出：歌曲ID、制表符、下载地址或原因\r\n"
+    "  --save 文件夹, --save=文件夹\r\n"
+    "               把每首歌曲下载保存到该文件夹（没有时自动创建）：保存的文件的完整路径\r\n"
+    "               写到标准输出；没有保存的写到标准错误，为“<歌曲ID>：歌曲不存在”、\r\n"
+    "               “<歌曲ID>：获取失败”或“<歌曲ID>：保存失败：<原因>”。已有的文件从不覆盖，\r\n"
+    "               同名时改为“名称 (2).mp3”；下载中的文件名后加 .part，完整后才改名\r\n"
     "  -h, --help   显示本说明\r\n"
     "  --version    显示程序名和版本\r\n"
     "\r\n"
-    "退出码：0 全部找到下载地址，1 有歌曲没有找到，2 用法错误，\r\n"
+    "退出码：0 全部找到下载地址（用 --save 时：全部保存），1 有歌曲没有找到或没有保存，2 "
+    "用法错误，\r\n"
     "        3 无法写入标准输出或标准错误（如管道已关闭、磁盘已满），查询已停止。\r\n";
 
 // Each ends the run with exit status 2, before anything is asked.
@@ -30,5 +36,13 @@ inline constexpr char kNotAnItemEnd[] = "”不是歌曲ID或分享地址\r\n";
 
 // Standard output took not all of a line; the run ends with exit status 3.
 inline constexpr char kOutputFailedText[] = "brennic-url：无法写入标准输出，查询已停止\r\n";
+
+// The folder of --save cannot be made or found: nothing is asked.
+inline constexpr char kFolderRefusedStart[] = "brennic-url：无法使用文件夹“";
+inline constexpr char kFolderRefusedEnd[] = "”\r\n";
+
+// Wipes the progress line of a console before the next line is written.
+inline constexpr char kProgressClear[] =
+    "\r                                                            \r";
 
 inline constexpr char kOutOfMemoryText[] = "brennic-url：内存不足\r\n";

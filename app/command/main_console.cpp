@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "app/command/command_line.h"
+#include "app/command/command_save.h"
 #include "app/command/command_texts.h"
 #include "lookup/answer_outcome.h"
 #include "lookup/batch_texts.h"
@@ -78,9 +79,10 @@ OwnedArray<Text> requestAddresses(const ItemList& items) {
   return urls;
 }
 
-int lookUp(const ItemList& items, ItemLineForm form) {
+int lookUp(const ItemList& items, const CommandRequest& request, ItemLineForm form) {
   const OwnedArray<Text> urls = requestAddresses(items);
   if (urls.isEmpty()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
+  if (request.save) return saveItems(items, urls.values(), request.saveFolder, form);
   CommandRun run = {items, form, true, false};
   std::int32_t answered =
       runLookups(urls.values(), urls.count(), {fetchUrlBytesInTime, nullptr, onAnswered, &run});
@@ -92,14 +94,14 @@ int lookUp(const ItemList& items, ItemLineForm form) {
   return run.allFound ? kAllFound : kSomeNotFound;
 }
 
-int lookUpItemsOf(std::string_view text, ItemLineForm form) {
+int lookUpItemsOf(std::string_view text, const CommandRequest& request, ItemLineForm form) {
   const ItemList items(text, SOUND_WEB_HOST, ItemKinds::NumbersAndAddresses, kAnyNumberOfItems);
   if (items.lacksMemory()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
   if (!items.firstNonItem().empty()) {
     return sayBetween(kNotAnItemStart, items.firstNonItem(), kNotAnItemEnd);
   }
   if (items.count() == 0) return say(StandardStream::Error, kNoItemsText, kUsageError);
-  return lookUp(items, form);
+  return lookUp(items, request, form);
 }
 
 int runCommand(int argc, char** argv) {
@@ -115,12 +117,12 @@ int runCommand(int argc, char** argv) {
       break;
   }
   const ItemLineForm form = request.tabbed ? ItemLineForm::Tabbed : ItemLineForm::AsListed;
-  if (request.itemArguments) return lookUpItemsOf(request.items.view(), form);
+  if (request.itemArguments) return lookUpItemsOf(request.items.view(), request, form);
   bool lacksMemory = false;
   const ByteSet input = readStandardInput(lacksMemory);
   if (lacksMemory) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
   return lookUpItemsOf(std::string_view(reinterpret_cast<const char*>(input.data()), input.size()),
-                       form);
+                       request, form);
 }
 
 }  // namespace

@@ -96,6 +96,11 @@ ByteSet ansiOfUtf8(const unsigned char* bytes, std::size_t size, bool& lacksMemo
 
 }  // namespace
 
+bool standardIsConsole(StandardStream stream) {
+  DWORD mode = 0;
+  return GetConsoleMode(handleOf(stream), &mode) != FALSE;
+}
+
 bool writeStandard(StandardStream stream, std::string_view text) {
   HANDLE handle = handleOf(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;

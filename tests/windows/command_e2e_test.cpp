@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/windows/song_lookup_fixture.h"
+#include "tests/windows/support/file_server.h"
 #include "version.h"
 
 namespace {
@@ -561,6 +563,146 @@ TEST(CommandWriteFailureTest, StopsWhenTheConsoleTakesNoWrites) {
   EXPECT_LE(service.requestsSoFar().size(), 2u);
   CloseHandle(console);
   FreeConsole();
+}
+
+// --- saving the sounds -----------------------------------------------------------------
+
+// A folder of its own under the temporary folder, not yet made.
+std::string newFolder(const std::string& name) {
+  char temp[MAX_PATH];
+  GetTempPathA(MAX_PATH, temp);
+  return std::string(temp) + "brennic-save-" + name + "-" + std::to_string(GetTickCount64());
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Whether the file at `path` is the served pattern of `size` bytes.
+bool holdsThePattern(const std::string& path, std::uint64_t size) {
+  HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::vector<unsigned char> block(1 << 20);
+  std::uint64_t at = 0;
+  DWORD read = 0;
+  bool same = true;
+  while (same && ReadFile(file, block.data(), static_cast<DWORD>(block.size()), &read, nullptr) &&
+         read > 0) {
+    for (DWORD i = 0; i < read && same; ++i) same = block[i] == patternByte(at + i);
+    at += read;
+  }
+  CloseHandle(file);
+  return same && at == size;
+}
+
+std::string fileAddress(const FileServer& files, const std::string& name) {
+  return "http://" + files.address() + "/s/" + name;
+}
+
+constexpr std::uint64_t kFileSize = 5 * 1024 * 1024 + 17;
+
+ServedFile fileOf(std::uint64_t size) {
+  ServedFile file;
+  file.size = size;
+  return file;
+}
+
+TEST(CommandSaveTest, SavesEachSoundFoundIntoTheFolderItMakes) {
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  service.script({kMissing});
+  service.script({addressAnswer(fileAddress(files, "song"))});
+  const std::string folder = newFolder("each") + "\\deeper";
+  const CommandResult result = runCommand("--save " + folder + " 1 2 3");
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output, folder + "\\track.mp3\r\n" + folder + "\\3.mp3\r\n");
+  EXPECT_EQ(result.error, "2：歌曲不存在\r\n");
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"3.mp3", "track.mp3"}));
+  EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", kFileSize));
+  EXPECT_TRUE(holdsThePattern(folder + "\\3.mp3", kFileSize));
+}
+
+TEST(CommandSaveTest, NeverOverwritesAFile) {
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder("twice");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  HANDLE old = CreateFileA((folder + "\\track.mp3").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+  DWORD written = 0;
+  WriteFile(old, "old", 3, &written, nullptr);
+  CloseHandle(old);
+  const CommandResult result = runCommand("--save=" + folder + " 1 2");
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_EQ(result.output, folder + "\\track (2).mp3\r\n" + folder + "\\track (3).mp3\r\n");
+  EXPECT_EQ(filesIn(folder),
+            (std::vector<std::string>{"track (2).mp3", "track (3).mp3", "track.mp3"}));
+  EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", 3) == false);
+  EXPECT_TRUE(holdsThePattern(folder + "\\track (3).mp3", kFileSize));
+}
+
+TEST(CommandSaveTest, TellsWhyASoundWasNotSaved) {
+  ServedFile page;
+  page.size = 100;
+  page.contentType = "text/html; charset=utf-8";
+  FileServer files(page);
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "setup.exe"))});
+  service.script({kNoAddress});
+  const std::string folder = newFolder("why");
+  const CommandResult result = runCommand("--tsv --save " + folder + " 1 2");
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output, "1\t保存失败：不是音频文件\r\n2\t获取失败\r\n");
+  EXPECT_TRUE(filesIn(folder).empty()) << "no part file left";
+}
+
+TEST(CommandSaveTest, TakesABrokenDownloadUpFromTheByteReached) {
+  ServedFile file;
+  file.size = kFileSize;
+  file.breaks = 1;
+  file.breakAfter = kFileSize * 2 / 5;
+  FileServer files(file);
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder("resumed");
+  const CommandResult result = runCommand("--save " + folder + " 1");
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", kFileSize));
+  EXPECT_EQ(files.requests().size(), 2u);
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"track.mp3"}));
+}
+
+// A full disk: the first file fails, the ones after it are not tried.
+TEST(CommandSaveTest, AFullDiskEndsTheSaving) {
+  const char* full = std::getenv("BRENNIC_FULL_DISK");
+  if (full == nullptr || *full != '/') GTEST_SKIP() << "no full disk named for this run";
+  const std::string folder = std::string("Z:") + full;
+  if (GetFileAttributesA((folder + "/filler").c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no full disk at " << full;
+  }
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  service.script({addressAnswer(fileAddress(files, "other.mp3"))});
+  const CommandResult result = runCommand("--save " + folder + " 1 2");
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.error, "1：保存失败：磁盘空间不足\r\n2：保存失败：磁盘空间不足\r\n");
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"filler"}));
+  EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
 
 // --- the same request as the window's --------------------------------------------------

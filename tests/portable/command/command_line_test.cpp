@@ -80,3 +80,36 @@ const CommandLineCase kCommandLineCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, testing::ValuesIn(kCommandLineCases), RowName());
 
 }  // namespace
+
+namespace {
+
+// "--save" takes its folder from the next argument or after "=", and the
+// folder is never an item.
+TEST(CommandLineSaveTest, TakesTheFolderAndLeavesTheItems) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool save;
+    const char* folder;
+    const char* unknownOption;
+    const char* items;
+  } cases[] = {
+      {{"--save", "d", "1"}, true, "d", "", "1"},
+      {{"1", "--save=C:\\m\\o", "2"}, true, "C:\\m\\o", "", "1\n2"},
+      {{"--save", "--tsv", "1"}, true, "--tsv", "", "1"},
+      {{"1", "--save"}, true, "", "--save", ""},
+      {{"--save=", "1"}, true, "", "--save=", ""},
+      {{"--", "--save", "d"}, false, "", "", "--save\nd"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"brennic-url"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandRequest request = readCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(c.folder);
+    EXPECT_EQ(request.save, c.save);
+    EXPECT_EQ(request.saveFolder, c.folder);
+    EXPECT_EQ(request.unknownOption, c.unknownOption);
+    EXPECT_EQ(request.items.view(), c.items);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,221 @@
+// See command_save.h. The rules of the run (names, numbering, what ends
+// it) are the lookup core's (save_run.h); here are the folder, the part
+// file, the download into it and the lines.
+#include "app/command/command_save.h"
+
+#include <windows.h>
+
+#include <cstdint>
+#include <utility>
+
+#include "app/command/command_texts.h"
+#include "lookup/save_run.h"
+#include "runtime/base/owned_array.h"
+#include "runtime/console/standard_streams.h"
+#include "runtime/files/folders.h"
+#include "runtime/files/internet_mark.h"
+#include "runtime/files/part_file.h"
+#include "runtime/http/download.h"
+#include "runtime/http/fetch_in_time.h"
+#include "runtime/text/ansi_text.h"
+
+namespace {
+
+constexpr int kAllSaved = 0;
+constexpr int kSomeNotSaved = 1;
+constexpr int kWriteFailed = 3;
+// The progress line is drawn again at most this often.
+constexpr ULONGLONG kProgressMilliseconds = 250;
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "file names are UTF-16");
+
+struct CommandSave {
+  CommandSave(const ItemList& theItems, ItemLineForm theForm, OwnedArray<wchar_t> itsFolder)
+      : items(theItems), form(theForm), folder(std::move(itsFolder)) {}
+  const ItemList& items;
+  ItemLineForm form;
+  OwnedArray<wchar_t> folder;  // its full path, NUL-ended
+  PartFile part;
+  FileFault fileFault = FileFault::None;  // what stopped the last download's writing
+  bool progress = false;                  // standard error is a console
+  bool allSaved = true;
+  bool writeFailed = false;
+  std::int32_t index = 0;  // the item under way
+  ULONGLONG started = 0;
+  ULONGLONG drawn = 0;
+};
+
+// `wide` in the ANSI code page, a character it lacks as "?".
+Text ansiOf(const wchar_t* wide) {
+  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
+  if (size <= 1) return Text();
+  Text text = Text::tryWithLength(size - 1);
+  if (text.isAbsent()) return text;
+  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.writableBytes(), size, nullptr, nullptr);
+  return text;
+}
+
+// The full path of `folder`, given in the ANSI code page; empty when it
+// cannot be had.
+OwnedArray<wchar_t> fullFolderPath(std::string_view folder) {
+  const int length =
+      MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
+  OwnedArray<wchar_t> given = OwnedArray<wchar_t>::tryWithCount(length + 1);
+  if (length <= 0 || given.isEmpty()) return OwnedArray<wchar_t>();
+  MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), &given[0], length);
+  given[length] = L'\0';
+  return fullPath(given.values());
+}
+
+void clearProgress(CommandSave& save) {
+  if (!save.progress || save.drawn == 0) return;
+  save.drawn = 0;
+  writeStandard(StandardStream::Error, kProgressClear);
+}
+
+// "<number>  37%  1.2 MB/s", or the bytes so far where the size is unknown.
+void drawProgress(CommandSave& save, std::uint64_t received, std::int64_t total) {
+  const ULONGLONG now = GetTickCount64();
+  if (save.drawn != 0 && now - save.drawn < kProgressMilliseconds) return;
+  save.drawn = now;
+  const ULONGLONG elapsed = now > save.started ? now - save.started : 1;
+  const int tenths = static_cast<int>(received * 10000 / elapsed / (1024 * 1024));
+  char figures[96];
+  const int length =
+      total > 0 ? wsprintfA(figures, "  %d%%  %d.%d MB/s    ",
+                            static_cast<int>(received * 100 / static_cast<std::uint64_t>(total)),
+                            tenths / 10, tenths % 10)
+                : wsprintfA(figures, "  %d KB  %d.%d MB/s    ", static_cast<int>(received / 1024),
+                            tenths / 10, tenths % 10);
+  writeStandard(StandardStream::Error, "\r");
+  writeStandard(StandardStream::Error, save.items.number(save.index));
+  writeStandard(StandardStream::Error, std::string_view(figures, static_cast<std::size_t>(length)));
+}
+
+// --- the download into the part file ---------------------------------------------
+
+bool writePart(void* context, const unsigned char* bytes, std::uint32_t size) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  save.fileFault = save.part.write(bytes, size);
+  return save.fileFault == FileFault::None;
+}
+
+bool startPartOver(void* context) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  save.fileFault = save.part.startOver();
+  return save.fileFault == FileFault::None;
+}
+
+void onProgress(void* context, std::uint64_t received, std::int64_t total) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  if (save.progress) drawProgress(save, received, total);
+}
+
+SaveFault faultOf(FileFault fault) {
+  switch (fault) {
+    case FileFault::None:
+      return SaveFault::None;
+    case FileFault::DiskFull:
+      return SaveFault::DiskFull;
+    case FileFault::Held:
+      return SaveFault::Held;
+    case FileFault::CannotWrite:
+    case FileFault::NameTaken:
+      break;
+  }
+  return SaveFault::CannotWrite;
+}
+
+SaveFault faultOf(DownloadEnd end, FileFault fileFault) {
+  switch (end) {
+    case DownloadEnd::Complete:
+      return SaveFault::None;
+    case DownloadEnd::NotAudio:
+      return SaveFault::NotAudio;
+    case DownloadEnd::TooLarge:
+      return SaveFault::TooLarge;
+    case DownloadEnd::Broken:
+      return SaveFault::Broken;
+    case DownloadEnd::SinkStopped:
+      return faultOf(fileFault);
+    case DownloadEnd::NoAnswer:
+    case DownloadEnd::BadStatus:
+      break;
+  }
+  return SaveFault::NoDownload;
+}
+
+NameOpening openPart(void* context, const FileName& name, SaveFault& fault) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  const std::u16string_view units = name.view();
+  switch (save.part.open(save.folder.values(), units)) {
+    case PartOpening::Opened:
+      return NameOpening::Opened;
+    case PartOpening::NameTaken:
+      return NameOpening::NameTaken;
+    case PartOpening::DiskFull:
+      fault = SaveFault::DiskFull;
+      return NameOpening::Failed;
+    case PartOpening::CannotWrite:
+      break;
+  }
+  fault = SaveFault::CannotWrite;
+  return NameOpening::Failed;
+}
+
+SaveFault downloadInto(void* context, std::int32_t index, const Text& address) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  save.index = index;
+  save.started = GetTickCount64();
+  save.fileFault = FileFault::None;
+  const DownloadEnd end = downloadFile(address, {writePart, startPartOver, onProgress, &save});
+  SaveFault fault = faultOf(end, save.fileFault);
+  if (fault == SaveFault::None) fault = faultOf(save.part.finish());
+  if (fault == SaveFault::None) markFromInternet(save.part.finalPath(), address.view());
+  if (fault != SaveFault::None && fault != SaveFault::Held) save.part.discard();
+  return fault;
+}
+
+// --- the lines -----------------------------------------------------------------
+
+bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  clearProgress(save);
+  const std::string_view number = save.items.number(index);
+  Text line;
+  bool toOutput = save.form == ItemLineForm::Tabbed;
+  if (item.outcome != AnswerOutcome::Address) {
+    line = itemLine(number, item.outcome, Text(), save.form);
+  } else if (item.fault != SaveFault::None) {
+    line = saveFailedLine(number, saveFaultText(item.fault), save.form);
+  } else {
+    line = itemLine(number, AnswerOutcome::Address, ansiOf(save.part.finalPath()), save.form);
+    toOutput = true;
+  }
+  if (item.outcome != AnswerOutcome::Address || item.fault != SaveFault::None) {
+    save.allSaved = false;
+  }
+  if (line.isAbsent()) line = Text(kOutOfMemoryText);
+  save.writeFailed =
+      !writeStandard(toOutput ? StandardStream::Output : StandardStream::Error, line.view());
+  if (save.writeFailed && toOutput) writeStandard(StandardStream::Error, kOutputFailedText);
+  return !save.writeFailed;
+}
+
+}  // namespace
+
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form) {
+  CommandSave save(items, form, fullFolderPath(folder));
+  if (save.folder.isEmpty() || !makeFolders(save.folder.values())) {
+    const bool said = writeStandard(StandardStream::Error, kFolderRefusedStart) &&
+                      writeStandard(StandardStream::Error, folder) &&
+                      writeStandard(StandardStream::Error, kFolderRefusedEnd);
+    return said ? kSomeNotSaved : kWriteFailed;
+  }
+  save.progress = standardIsConsole(StandardStream::Error);
+  runSaves(items, urls,
+           {fetchUrlBytesInTime, ansiToUtf16, openPart, downloadInto, nullptr, tellSaved, &save});
+  clearProgress(save);
+  if (save.writeFailed) return kWriteFailed;
+  return save.allSaved ? kAllSaved : kSomeNotSaved;
+}

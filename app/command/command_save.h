@@ -1,0 +1,15 @@
+// brennic-url --save: each sound found saved into a folder, its full path
+// on standard output; each item not saved on standard error, or tabbed on
+// standard output; a progress line on standard error when it is a console.
+#pragma once
+
+#include <string_view>
+
+#include "lookup/batch_texts.h"
+#include "lookup/item_list.h"
+#include "runtime/base/text.h"
+
+// Saves the sounds of `items`, whose requests are `urls`, into `folder` (in
+// the ANSI code page, made with its parents when missing). The exit status:
+// 0 all saved, 1 some not, 3 a line could not be written.
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form);

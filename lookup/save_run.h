@@ -1,0 +1,65 @@
+// The save of the sounds of a list into one folder: each item looked up,
+// its file named from its address and written beside its final name as a
+// part file, one file at a time, by the rules that both programs keep. The
+// files and the download are the caller's steps.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "lookup/answer_outcome.h"
+#include "lookup/item_list.h"
+#include "lookup/save_name.h"
+#include "runtime/base/text.h"
+#include "runtime/http/fetched.h"
+
+// Why a sound whose address was found is not saved.
+enum class SaveFault {
+  None,
+  DiskFull,     // no further file is tried: each would fail the same way
+  CannotWrite,  // the folder takes no file
+  NotAudio,     // the file's address answered with a web page
+  TooLarge,     // more than a file may hold
+  Broken,       // the connection broke, or stalled, past its tries
+  NoDownload,   // no answer, or an error status, for the file
+  Held,         // complete, but another program holds it: the part file stays
+};
+
+// The words after "保存失败：" for each fault.
+std::string_view saveFaultText(SaveFault fault);
+
+enum class NameOpening { Opened, NameTaken, Failed };
+
+// What one item came to.
+struct SavedItem {
+  AnswerOutcome outcome;  // Address when its address was found
+  SaveFault fault;        // None when its file was saved
+};
+
+struct SaveSteps {
+  // The lookup's fetch, with its deadline.
+  Fetched (*lookUp)(const Text& url);
+  // Decodes a name's bytes that are not UTF-8.
+  AnsiDecoder ansi;
+  // Opens the part file of `name` in the folder: NameTaken when it, or the
+  // final name, is there already; Failed with its `fault` otherwise.
+  NameOpening (*openPart)(void* context, const FileName& name, SaveFault& fault);
+  // Downloads `address` into the open part file and gives it its final
+  // name once whole; None when saved. The part file is gone on any other
+  // fault but Held.
+  SaveFault (*download)(void* context, std::int32_t index, const Text& address);
+  // The lookup of item `index` begins. May be null.
+  void (*started)(void* context, std::int32_t index);
+  // What item `index` came to. False ends the run: whoever was told has gone.
+  bool (*told)(void* context, std::int32_t index, const SavedItem& item);
+  void* context;
+};
+
+// The most numbers tried after a name that is taken: "name (2)" on.
+inline constexpr std::int32_t kMostNumberedNames = 9999;
+
+// Saves the `count` items at `urls` (the requests of `items`' numbers), one
+// after another, telling each. A lookup that finds no service ends the
+// asking, and so does a full disk: the items after either are told without
+// being asked. Returns the number of items told.
+std::int32_t runSaves(const ItemList& items, const Text* urls, const SaveSteps& steps);
