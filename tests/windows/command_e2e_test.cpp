@@ -686,6 +686,58 @@ TEST(CommandSaveTest, TakesABrokenDownloadUpFromTheByteReached) {
   EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"track.mp3"}));
 }
 
+struct SavedFileCase {
+  const char* name;
+  std::uint64_t size;
+  Framing framing;
+  int breaks;  // answers cut at 40 %
+  Break breakKind;
+  bool ranges;           // the server answers a Range with 206
+  std::size_t requests;  // of the file, in all
+};
+
+void PrintTo(const SavedFileCase& row, std::ostream* out) { *out << row.name; }
+
+class CommandSavedFileTest : public testing::TestWithParam<SavedFileCase> {};
+
+// Whatever the answer's framing and however often it breaks off, the file
+// is saved byte for byte under its final name, and nothing else is left.
+TEST_P(CommandSavedFileTest, IsSavedWholeAndAlone) {
+  const SavedFileCase& c = GetParam();
+  ServedFile served = fileOf(c.size);
+  served.framing = c.framing;
+  served.breaks = c.breaks;
+  served.breakAfter = c.size * 2 / 5;
+  served.breakKind = c.breakKind;
+  served.ranges = c.ranges;
+  FileServer files(served);
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder(c.name);
+  const CommandResult result = runCommand("--save " + folder + " 1");
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_EQ(result.output, folder + "\\track.mp3\r\n");
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"track.mp3"}));
+  EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", c.size));
+  EXPECT_EQ(files.requests().size(), c.requests);
+  DeleteFileA((folder + "\\track.mp3").c_str());  // no 200 MB left behind
+  RemoveDirectoryA(folder.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CommandSavedFileTest,
+    testing::Values(
+        SavedFileCase{"Empty", 0, Framing::Length, 0, Break::Reset, true, 1},
+        SavedFileCase{"OneByte", 1, Framing::Length, 0, Break::Reset, true, 1},
+        SavedFileCase{"Unannounced", kFileSize, Framing::Unannounced, 0, Break::Reset, true, 1},
+        SavedFileCase{"Chunked", kFileSize, Framing::Chunked, 0, Break::Reset, true, 1},
+        SavedFileCase{"TwoHundredMegabytes", 200ull << 20, Framing::Length, 0, Break::Reset, true,
+                      1},
+        SavedFileCase{"ResetWithoutRanges", kFileSize, Framing::Length, 1, Break::Reset, false, 2},
+        // The connection brings no byte for the 30 s bound, then is taken up again.
+        SavedFileCase{"Stalled", kFileSize, Framing::Length, 1, Break::Stall, true, 2}),
+    RowName());
+
 // A full disk: the first file fails, the ones after it are not tried.
 TEST(CommandSaveTest, AFullDiskEndsTheSaving) {
   const char* full = std::getenv("BRENNIC_FULL_DISK");
