@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/shared/bare_get.h"
 #include "tests/shared/measures.h"
 
 namespace {
@@ -18,23 +19,10 @@ constexpr DWORD kBufferSize = 256 * 1024;
 
 // One GET of `url` into `file`; the bytes written, or -1.
 long long downloadInto(HINTERNET root, const char* url, HANDLE file, char* buffer) {
-  char host[256];
-  char path[2048];
-  URL_COMPONENTSA parts = {};
-  parts.dwStructSize = sizeof parts;
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = sizeof host;
-  parts.lpszUrlPath = path;
-  parts.dwUrlPathLength = sizeof path;
-  if (!InternetCrackUrlA(url, 0, 0, &parts)) return -1;
-  HINTERNET connection =
-      InternetConnectA(root, host, parts.nPort, "", "", INTERNET_SERVICE_HTTP, 0, 0);
-  if (connection == nullptr) return -1;
-  LPCSTR acceptTypes[] = {"*/*", nullptr};
-  HINTERNET request = HttpOpenRequestA(connection, "GET", path, "HTTP/1.1", nullptr, acceptTypes,
-                                       INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+  const BareGet get(root, url, "HTTP/1.1");
+  HINTERNET request = get.request();
   long long total = -1;
-  if (request != nullptr && HttpSendRequestA(request, "Accept: */*\r\n\r\n", 15, nullptr, 0)) {
+  if (request != nullptr) {
     DWORD got = 0;
     DWORD written = 0;
     total = 0;
@@ -43,8 +31,6 @@ long long downloadInto(HINTERNET root, const char* url, HANDLE file, char* buffe
       total += got;
     }
   }
-  if (request != nullptr) InternetCloseHandle(request);
-  InternetCloseHandle(connection);
   return total;
 }
 

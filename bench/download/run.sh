@@ -23,7 +23,7 @@ output="Z:$(echo "$results/file.mp3" | tr / '\\')"
 
 $run cmd /c exit >/dev/null 2>&1 || true
 
-python3 "$root/bench/download/file-server.py" >"$results/port" &
+python3 "$root/bench/fetch/body-server.py" >"$results/port" &
 server=$!
 cleanup() {
   kill "$server" 2>/dev/null || true

@@ -1,22 +1,16 @@
 #!/usr/bin/env python3
 """Serves bodies of a requested size on 127.0.0.1, one connection at a time.
 
-GET /<size> answers with <size> bytes and their Content-Length;
-GET /<size>?unannounced leaves the length out. The answer ends with the
-connection (HTTP/1.0). Prints the port it listens on, then serves until it
-is ended. Bodies are built once per size and kept.
+GET /<size> answers with <size> bytes of a repeated pattern and their
+Content-Length; GET /<size>?unannounced leaves the length out. The answer
+ends with the connection (HTTP/1.0) and is streamed from one block of 1 MB,
+so a body of any size holds no memory. Prints the port it listens on, then
+serves until it is ended. Both the fetch and the download benchmarks use it.
 """
 import socket
 import sys
 
-PATTERN = bytes(range(256))
-bodies = {}
-
-
-def body_of(size):
-    if size not in bodies:
-        bodies[size] = (PATTERN * (size // len(PATTERN) + 1))[:size]
-    return bodies[size]
+BLOCK = bytes(range(256)) * 4096
 
 
 def serve(client):
@@ -29,15 +23,19 @@ def serve(client):
     target = request.split(b" ", 2)[1].decode()
     path, _, query = target.partition("?")
     try:
-        body = body_of(int(path.lstrip("/")))
+        size = int(path.lstrip("/"))
     except ValueError:
         client.sendall(b"HTTP/1.0 404 Not Found\r\n\r\n")
         return
     head = "HTTP/1.0 200 OK\r\nContent-Type: application/octet-stream\r\n"
     if query != "unannounced":
-        head += "Content-Length: %d\r\n" % len(body)
+        head += "Content-Length: %d\r\n" % size
     client.sendall(head.encode() + b"\r\n")
-    client.sendall(memoryview(body))
+    view = memoryview(BLOCK)
+    while size > 0:
+        part = min(size, len(BLOCK))
+        client.sendall(view[:part])
+        size -= part
 
 
 def main():

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "bench/shared/bare_get.h"
 #include "tests/shared/measures.h"
 
 namespace {
@@ -19,23 +20,10 @@ namespace {
 // One GET of `url` into `buffer` (`capacity` bytes), at most `readSize`
 // bytes a read; the bytes read, or -1.
 long fetchInto(HINTERNET root, const char* url, char* buffer, DWORD capacity, DWORD readSize) {
-  char host[256];
-  char path[2048];
-  URL_COMPONENTSA parts = {};
-  parts.dwStructSize = sizeof parts;
-  parts.lpszHostName = host;
-  parts.dwHostNameLength = sizeof host;
-  parts.lpszUrlPath = path;
-  parts.dwUrlPathLength = sizeof path;
-  if (!InternetCrackUrlA(url, 0, 0, &parts)) return -1;
-  HINTERNET connection =
-      InternetConnectA(root, host, parts.nPort, "", "", INTERNET_SERVICE_HTTP, 0, 0);
-  if (connection == nullptr) return -1;
-  LPCSTR acceptTypes[] = {"*/*", nullptr};
-  HINTERNET request = HttpOpenRequestA(connection, "GET", path, "HTTP/1.0", nullptr, acceptTypes,
-                                       INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0);
+  const BareGet get(root, url, "HTTP/1.0");
+  HINTERNET request = get.request();
   long total = -1;
-  if (request != nullptr && HttpSendRequestA(request, "Accept: */*\r\n\r\n", 15, nullptr, 0)) {
+  if (request != nullptr) {
     DWORD got = 0;
     total = 0;
     while (static_cast<DWORD>(total) < capacity &&
@@ -45,8 +33,6 @@ long fetchInto(HINTERNET root, const char* url, char* buffer, DWORD capacity, DW
       total += static_cast<long>(got);
     }
   }
-  if (request != nullptr) InternetCloseHandle(request);
-  InternetCloseHandle(connection);
   return total;
 }
 
