@@ -45,16 +45,6 @@ struct CommandSave {
   ULONGLONG drawn = 0;
 };
 
-// `wide` in the ANSI code page, a character it lacks as "?".
-Text ansiOf(const wchar_t* wide) {
-  const int size = WideCharToMultiByte(CP_ACP, 0, wide, -1, nullptr, 0, nullptr, nullptr);
-  if (size <= 1) return Text();
-  Text text = Text::tryWithLength(size - 1);
-  if (text.isAbsent()) return text;
-  WideCharToMultiByte(CP_ACP, 0, wide, -1, text.writableBytes(), size, nullptr, nullptr);
-  return text;
-}
-
 // The full path of `folder`, given in the ANSI code page; empty when it
 // cannot be had.
 OwnedArray<wchar_t> fullFolderPath(std::string_view folder) {
@@ -189,7 +179,10 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
   } else if (item.fault != SaveFault::None) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {
-    line = itemLine(number, AnswerOutcome::Address, ansiOf(save.part.finalPath()), save.form);
+    line = itemLine(number, AnswerOutcome::Address,
+                    ansiTextOf(save.part.finalPath(),
+                               static_cast<std::int32_t>(lstrlenW(save.part.finalPath()))),
+                    save.form);
     toOutput = true;
   }
   if (item.outcome != AnswerOutcome::Address || item.fault != SaveFault::None) {

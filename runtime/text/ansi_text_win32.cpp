@@ -16,3 +16,14 @@ std::int32_t ansiToUtf16(std::string_view bytes, char16_t* out, std::int32_t roo
   return MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(taken),
                              reinterpret_cast<wchar_t*>(out), room);
 }
+
+Text ansiTextOf(const wchar_t* units, std::int32_t count) {
+  if (count <= 0) return Text();
+  const int length = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
+  Text text = Text::tryWithLength(length);
+  if (text.isAbsent()) return Text();
+  const int written =
+      WideCharToMultiByte(CP_ACP, 0, units, count, text.writableBytes(), length, nullptr, nullptr);
+  if (written != length) return Text();
+  return text;
+}

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "runtime/text/ansi_text.h"
+
 namespace {
 
 // A block locked for reading while the object lives.
@@ -53,12 +55,5 @@ Text textOfWideBlock(HGLOBAL block) {
   if (locked.bytes() == nullptr) return Text();
   const wchar_t* units = static_cast<const wchar_t*>(locked.bytes());
   const int count = unitsBeforeNul(units, locked.size() / sizeof(wchar_t));
-  if (count <= 0) return Text();
-  const int length = WideCharToMultiByte(CP_ACP, 0, units, count, nullptr, 0, nullptr, nullptr);
-  Text text = Text::tryWithLength(length);
-  if (text.isAbsent()) return Text();
-  const int written =
-      WideCharToMultiByte(CP_ACP, 0, units, count, text.writableBytes(), length, nullptr, nullptr);
-  if (written != length) return Text();
-  return text;
+  return ansiTextOf(units, count);
 }
