@@ -13,36 +13,30 @@ namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kNumberSeparator = "：";
 
-class ByteCount {
+// Counts the bytes put into it, and writes them too once it has room.
+class TextOut {
  public:
-  void put(std::string_view part) { total_ += static_cast<std::int64_t>(part.size()); }
+  explicit TextOut(char* room) : room_(room) {}
+  void put(std::string_view part) {
+    if (room_ != nullptr) std::memcpy(room_ + total_, part.data(), part.size());
+    total_ += static_cast<std::int64_t>(part.size());
+  }
   std::int64_t total() const { return total_; }
 
  private:
+  char* room_;              // null while counting
   std::int64_t total_ = 0;  // many long addresses can count past 32 bits
 };
 
-class ByteWriter {
- public:
-  explicit ByteWriter(char* out) : out_(out) {}
-  void put(std::string_view part) {
-    std::memcpy(out_, part.data(), part.size());
-    out_ += part.size();
-  }
-
- private:
-  char* out_;
-};
-
-// The text that `write` puts into its writer, counted first.
+// The text that `write` puts out, counted first.
 template <class Write>
 Text textWrittenBy(Write write) {
-  ByteCount count;
+  TextOut count(nullptr);
   write(count);
   if (count.total() > std::numeric_limits<std::int32_t>::max() - 1) return Text();
   Text text = Text::tryWithLength(static_cast<std::int32_t>(count.total()));
   if (text.isAbsent()) return text;
-  ByteWriter writer(text.writableBytes());
+  TextOut writer(text.writableBytes());
   write(writer);
   return text;
 }
@@ -65,8 +59,8 @@ class Decimal {
   std::int32_t start_ = sizeof digits_;
 };
 
-template <class Out>
-void putItemLine(std::string_view number, AnswerOutcome outcome, const Text& address, Out& out) {
+void putItemLine(std::string_view number, AnswerOutcome outcome, const Text& address,
+                 TextOut& out) {
   switch (outcome) {
     case AnswerOutcome::Address:
       out.put(address.view());
@@ -84,8 +78,7 @@ void putItemLine(std::string_view number, AnswerOutcome outcome, const Text& add
   }
 }
 
-template <class Out>
-void putItemLine(const BatchResults& results, std::int32_t index, Out& out) {
+void putItemLine(const BatchResults& results, std::int32_t index, TextOut& out) {
   putItemLine(results.number(index), results.outcome(index), results.address(index), out);
 }
 
@@ -96,7 +89,7 @@ Text batchMessage(const BatchResults& results, const Text& sentence) {
   const std::int32_t shown =
       results.total() < kMostLinesShown || sentence.view() == kCopyFailedSentence ? results.total()
                                                                                   : kMostLinesShown;
-  return textWrittenBy([&](auto& out) {
+  return textWrittenBy([&](TextOut& out) {
     out.put("下载地址（");
     out.put(Decimal(results.found()).view());
     out.put("/");
@@ -117,7 +110,7 @@ Text batchMessage(const BatchResults& results, const Text& sentence) {
 }
 
 Text batchClipboardText(const BatchResults& results) {
-  return textWrittenBy([&](auto& out) {
+  return textWrittenBy([&](TextOut& out) {
     bool first = true;
     for (std::int32_t i = 0; i < results.total(); ++i) {
       if (results.outcome(i) != AnswerOutcome::Address) continue;
@@ -129,7 +122,7 @@ Text batchClipboardText(const BatchResults& results) {
 }
 
 Text progressTitle(const Text& title, std::int32_t current, std::int32_t total) {
-  return textWrittenBy([&](auto& out) {
+  return textWrittenBy([&](TextOut& out) {
     out.put(title.view());
     out.put("（");
     out.put(Decimal(current).view());
@@ -141,7 +134,7 @@ Text progressTitle(const Text& title, std::int32_t current, std::int32_t total) 
 
 Text itemLine(std::string_view number, AnswerOutcome outcome, const Text& address,
               ItemLineForm form) {
-  return textWrittenBy([&](auto& out) {
+  return textWrittenBy([&](TextOut& out) {
     if (form == ItemLineForm::Tabbed) {
       out.put(number);
       out.put("\t");
@@ -156,11 +149,63 @@ Text itemLine(std::string_view number, AnswerOutcome outcome, const Text& addres
 }
 
 Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm form) {
-  return textWrittenBy([&](auto& out) {
+  return textWrittenBy([&](TextOut& out) {
     out.put(number);
     out.put(form == ItemLineForm::Tabbed ? std::string_view("\t") : kNumberSeparator);
     out.put(kSaveFailedLabel);
     out.put(why);
     out.put(kLineBreak);
+  });
+}
+
+Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t total) {
+  std::int32_t saved = 0;
+  for (std::int32_t i = 0; i < total; ++i) saved += lines[i].saved() ? 1 : 0;
+  // Where nothing was saved, the message is all the user has of why.
+  const std::int32_t shown = total < kMostLinesShown || saved == 0 ? total : kMostLinesShown;
+  return textWrittenBy([&](TextOut& out) {
+    out.put("已保存到：");
+    out.put(folder);
+    out.put("（");
+    out.put(Decimal(saved).view());
+    out.put("/");
+    out.put(Decimal(total).view());
+    out.put("）");
+    for (std::int32_t i = 0; i < shown; ++i) {
+      const SaveLine& line = lines[i];
+      out.put(kLineBreak);
+      if (line.saved()) {
+        out.put(line.fileName.view());
+      } else if (line.item.outcome != AnswerOutcome::Address) {
+        putItemLine(line.number, line.item.outcome, Text(), out);
+      } else {
+        out.put(line.number);
+        out.put(kNumberSeparator);
+        out.put(kSaveFailedLabel);
+        out.put(saveFaultText(line.item.fault));
+      }
+    }
+    if (total > shown) {
+      out.put(kLineBreak);
+      out.put("……另有 ");
+      out.put(Decimal(total - shown).view());
+      out.put(" 首");
+    }
+  });
+}
+
+Text saveProgressTitle(const Text& title, std::int32_t current, std::int32_t total,
+                       std::int32_t percent) {
+  return textWrittenBy([&](TextOut& out) {
+    out.put(title.view());
+    out.put("（");
+    if (total > 1) {
+      out.put(Decimal(current).view());
+      out.put("/");
+      out.put(Decimal(total).view());
+      out.put(" ");
+    }
+    out.put(Decimal(percent).view());
+    out.put("%）");
   });
 }

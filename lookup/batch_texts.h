@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lookup/batch_results.h"
+#include "lookup/save_run.h"
 #include "runtime/base/text.h"
 
 inline constexpr char kTooManyItemsText[] = "一次最多查询 50 首歌曲，请分批查询。";
@@ -48,3 +49,26 @@ inline constexpr char kSaveFailedLabel[] = "保存失败：";
 // "<number>：保存失败：<why>", or tabbed "<number>", a tab, "保存失败：<why>".
 // The absent text when its memory cannot be had.
 Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm form);
+
+// One item of a list of saves as its line shows it: its number, what it
+// came to, and the name its file was saved under.
+struct SaveLine {
+  std::string_view number;
+  SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};
+  Text fileName;  // in the ANSI code page; only when saved
+
+  bool saved() const {
+    return item.outcome == AnswerOutcome::Address && item.fault == SaveFault::None;
+  }
+};
+
+// The message at the end of a list of saves: "已保存到：<folder>（saved/total）",
+// then one line for each item in order: its file's name, "<number>：歌曲不存在",
+// "<number>：获取失败" or "<number>：保存失败：<why>". Past kMostLinesShown of them,
+// one line "……另有 K 首" stands for the others, except when nothing was saved:
+// every line is shown then.
+Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t total);
+
+// `title` followed by "（current/total percent%）", or "（percent%）" for one.
+Text saveProgressTitle(const Text& title, std::int32_t current, std::int32_t total,
+                       std::int32_t percent);

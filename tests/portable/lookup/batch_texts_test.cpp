@@ -167,4 +167,64 @@ TEST(ItemLineTest, GivesEachOutcomesLine) {
   }
 }
 
+// --- the end of a list of saves ---------------------------------------------------
+
+SaveLine savedAs(const char* number, const char* name) {
+  return {number, {AnswerOutcome::Address, SaveFault::None}, textOf(name)};
+}
+
+SaveLine notSaved(const char* number, AnswerOutcome outcome, SaveFault fault) {
+  return {number, {outcome, fault}, Text()};
+}
+
+// Lines "<n>.mp3" for n = 1 … count, each as the message shows it.
+std::vector<SaveLine> savedUpTo(int count, std::vector<std::string>& names) {
+  names.clear();
+  for (int n = 1; n <= count; ++n) names.push_back(std::to_string(n) + ".mp3");
+  std::vector<SaveLine> lines;
+  for (int n = 1; n <= count; ++n) {
+    lines.push_back(savedAs(names[n - 1].c_str(), names[n - 1].c_str()));
+  }
+  return lines;
+}
+
+TEST(SaveMessageTest, ShowsEachItemsLine) {
+  const SaveLine lines[] = {
+      savedAs("1", "a b.mp3"),
+      notSaved("2", AnswerOutcome::SoundMissing, SaveFault::None),
+      notSaved("3", AnswerOutcome::NoAddress, SaveFault::None),
+      notSaved("4", AnswerOutcome::Address, SaveFault::NotAudio),
+      notSaved("5", AnswerOutcome::Address, SaveFault::DiskFull),
+  };
+  EXPECT_EQ(bytesOf(saveMessage("C:\\下载", lines, 5)),
+            "已保存到：C:\\下载（1/5）\r\na b.mp3\r\n2：歌曲不存在\r\n3：获取失败\r\n"
+            "4：保存失败：不是音频文件\r\n5：保存失败：磁盘空间不足");
+}
+
+// Past 20 lines one line stands for the rest, unless nothing was saved:
+// then the message is all the user has of why.
+TEST(SaveMessageTest, ShortensALongListUnlessNothingWasSaved) {
+  std::vector<std::string> names;
+  std::vector<SaveLine> lines = savedUpTo(23, names);
+  std::string twenty;
+  for (int n = 1; n <= 20; ++n) twenty += "\r\n" + std::to_string(n) + ".mp3";
+  EXPECT_EQ(bytesOf(saveMessage("D", lines.data(), 23)),
+            "已保存到：D（23/23）" + twenty + "\r\n……另有 3 首");
+
+  std::string every;
+  for (int n = 1; n <= 23; ++n) {
+    lines[n - 1] = notSaved(names[n - 1].c_str(), AnswerOutcome::Address, SaveFault::Broken);
+    every += "\r\n" + names[n - 1] + "：保存失败：连接中断";
+  }
+  EXPECT_EQ(bytesOf(saveMessage("D", lines.data(), 23)), "已保存到：D（0/23）" + every);
+}
+
+TEST(SaveProgressTitleTest, GivesTheItemForAListAndThePercentAlways) {
+  EXPECT_EQ(bytesOf(saveProgressTitle("BrennicMP3 下载 by Ostrel", 2, 5, 37)),
+            "BrennicMP3 下载 by Ostrel（2/5 37%）");
+  EXPECT_EQ(bytesOf(saveProgressTitle("BrennicMP3 下载 by Ostrel", 1, 1, 37)),
+            "BrennicMP3 下载 by Ostrel（37%）");
+  EXPECT_EQ(bytesOf(saveProgressTitle("t", 50, 50, 100)), "t（50/50 100%）");
+}
+
 }  // namespace
