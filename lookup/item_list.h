@@ -57,6 +57,7 @@ class ItemList {
   // The distinct numbers in the order they first came, repeats dropped.
   std::int32_t count() const { return count_; }
   std::string_view number(std::int32_t index) const { return numbers_[index]; }
+  const std::string_view* numbers() const { return numbers_; }
 
  private:
   bool read(std::string_view typed, std::string_view webHost, ItemKinds kinds);

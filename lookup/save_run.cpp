@@ -32,7 +32,7 @@ SaveFault openNamed(const FileName& name, const SaveSteps& steps) {
   SaveFault fault = SaveFault::None;
   FileName tried = name;
   for (std::int32_t n = 2;; ++n) {
-    switch (steps.openPart(steps.context, tried, fault)) {
+    switch (steps.openPart(steps.files, tried, fault)) {
       case NameOpening::Opened:
         return SaveFault::None;
       case NameOpening::Failed:
@@ -54,25 +54,26 @@ SavedItem saveItem(std::string_view number, const Text& url, const SaveSteps& st
   const AnswerOutcome outcome = settleBody(std::move(fetched.body), address);
   if (outcome != AnswerOutcome::Address) return {outcome, SaveFault::None};
   SaveFault fault = openNamed(fileNameFor(address.view(), number, steps.ansi), steps);
-  if (fault == SaveFault::None) fault = steps.download(steps.context, index, address);
+  if (fault == SaveFault::None) fault = steps.download(steps.files, index, address);
   return {outcome, fault};
 }
 
 }  // namespace
 
-std::int32_t runSaves(const ItemList& items, const Text* urls, const SaveSteps& steps) {
+std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
+                      const SaveSteps& steps) {
   bool serviceGone = false;
   bool diskFull = false;
-  for (std::int32_t i = 0; i < items.count(); ++i) {
+  for (std::int32_t i = 0; i < count; ++i) {
     SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};
     if (diskFull) {
       item = {AnswerOutcome::Address, SaveFault::DiskFull};
     } else if (!serviceGone) {
       if (steps.started != nullptr) steps.started(steps.context, i);
-      item = saveItem(items.number(i), urls[i], steps, i, serviceGone);
+      item = saveItem(numbers[i], urls[i], steps, i, serviceGone);
       diskFull = item.fault == SaveFault::DiskFull;
     }
     if (!steps.told(steps.context, i, item)) return i + 1;
   }
-  return items.count();
+  return count;
 }

@@ -8,7 +8,6 @@
 #include <string_view>
 
 #include "lookup/answer_outcome.h"
-#include "lookup/item_list.h"
 #include "lookup/save_name.h"
 #include "runtime/base/text.h"
 #include "runtime/http/fetched.h"
@@ -43,23 +42,25 @@ struct SaveSteps {
   AnsiDecoder ansi;
   // Opens the part file of `name` in the folder: NameTaken when it, or the
   // final name, is there already; Failed with its `fault` otherwise.
-  NameOpening (*openPart)(void* context, const FileName& name, SaveFault& fault);
+  NameOpening (*openPart)(void* files, const FileName& name, SaveFault& fault);
   // Downloads `address` into the open part file and gives it its final
   // name once whole; None when saved. The part file is gone on any other
   // fault but Held.
-  SaveFault (*download)(void* context, std::int32_t index, const Text& address);
+  SaveFault (*download)(void* files, std::int32_t index, const Text& address);
   // The lookup of item `index` begins. May be null.
   void (*started)(void* context, std::int32_t index);
   // What item `index` came to. False ends the run: whoever was told has gone.
   bool (*told)(void* context, std::int32_t index, const SavedItem& item);
   void* context;
+  void* files;  // the file steps' own
 };
 
 // The most numbers tried after a name that is taken: "name (2)" on.
 inline constexpr std::int32_t kMostNumberedNames = 9999;
 
-// Saves the `count` items at `urls` (the requests of `items`' numbers), one
-// after another, telling each. A lookup that finds no service ends the
-// asking, and so does a full disk: the items after either are told without
-// being asked. Returns the number of items told.
-std::int32_t runSaves(const ItemList& items, const Text* urls, const SaveSteps& steps);
+// Saves the `count` items whose numbers are at `numbers` and requests at
+// `urls`, one after another, telling each. A lookup that finds no service
+// ends the asking, and so does a full disk: the items after either are told
+// without being asked. Returns the number of items told.
+std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
+                      const SaveSteps& steps);

@@ -9,13 +9,11 @@
 #include <utility>
 
 #include "app/command/command_texts.h"
+#include "lookup/save_files.h"
 #include "lookup/save_run.h"
 #include "runtime/base/owned_array.h"
 #include "runtime/console/standard_streams.h"
 #include "runtime/files/folders.h"
-#include "runtime/files/internet_mark.h"
-#include "runtime/files/part_file.h"
-#include "runtime/http/download.h"
 #include "runtime/http/fetch_in_time.h"
 #include "runtime/text/ansi_text.h"
 
@@ -29,18 +27,18 @@ constexpr ULONGLONG kProgressMilliseconds = 250;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "file names are UTF-16");
 
+void onProgress(void* context, std::int32_t index, std::uint64_t received, std::int64_t total);
+
 struct CommandSave {
-  CommandSave(const ItemList& theItems, ItemLineForm theForm, OwnedArray<wchar_t> itsFolder)
-      : items(theItems), form(theForm), folder(std::move(itsFolder)) {}
+  CommandSave(const ItemList& theItems, ItemLineForm theForm, OwnedArray<wchar_t> folder)
+      : items(theItems), form(theForm), files(std::move(folder), onProgress, this) {}
   const ItemList& items;
   ItemLineForm form;
-  OwnedArray<wchar_t> folder;  // its full path, NUL-ended
-  PartFile part;
-  FileFault fileFault = FileFault::None;  // what stopped the last download's writing
-  bool progress = false;                  // standard error is a console
+  SaveFiles files;
+  bool progress = false;  // standard error is a console
   bool allSaved = true;
   bool writeFailed = false;
-  std::int32_t index = 0;  // the item under way
+  std::int32_t index = -1;  // the item whose progress is drawn
   ULONGLONG started = 0;
   ULONGLONG drawn = 0;
 };
@@ -82,88 +80,14 @@ void drawProgress(CommandSave& save, std::uint64_t received, std::int64_t total)
   writeStandard(StandardStream::Error, std::string_view(figures, static_cast<std::size_t>(length)));
 }
 
-// --- the download into the part file ---------------------------------------------
-
-bool writePart(void* context, const unsigned char* bytes, std::uint32_t size) {
+void onProgress(void* context, std::int32_t index, std::uint64_t received, std::int64_t total) {
   CommandSave& save = *static_cast<CommandSave*>(context);
-  save.fileFault = save.part.write(bytes, size);
-  return save.fileFault == FileFault::None;
-}
-
-bool startPartOver(void* context) {
-  CommandSave& save = *static_cast<CommandSave*>(context);
-  save.fileFault = save.part.startOver();
-  return save.fileFault == FileFault::None;
-}
-
-void onProgress(void* context, std::uint64_t received, std::int64_t total) {
-  CommandSave& save = *static_cast<CommandSave*>(context);
-  if (save.progress) drawProgress(save, received, total);
-}
-
-SaveFault faultOf(FileFault fault) {
-  switch (fault) {
-    case FileFault::None:
-      return SaveFault::None;
-    case FileFault::DiskFull:
-      return SaveFault::DiskFull;
-    case FileFault::Held:
-      return SaveFault::Held;
-    case FileFault::CannotWrite:
-    case FileFault::NameTaken:
-      break;
+  if (!save.progress) return;
+  if (index != save.index) {
+    save.index = index;
+    save.started = GetTickCount64();
   }
-  return SaveFault::CannotWrite;
-}
-
-SaveFault faultOf(DownloadEnd end, FileFault fileFault) {
-  switch (end) {
-    case DownloadEnd::Complete:
-      return SaveFault::None;
-    case DownloadEnd::NotAudio:
-      return SaveFault::NotAudio;
-    case DownloadEnd::TooLarge:
-      return SaveFault::TooLarge;
-    case DownloadEnd::Broken:
-      return SaveFault::Broken;
-    case DownloadEnd::SinkStopped:
-      return faultOf(fileFault);
-    case DownloadEnd::NoAnswer:
-    case DownloadEnd::BadStatus:
-      break;
-  }
-  return SaveFault::NoDownload;
-}
-
-NameOpening openPart(void* context, const FileName& name, SaveFault& fault) {
-  CommandSave& save = *static_cast<CommandSave*>(context);
-  const std::u16string_view units = name.view();
-  switch (save.part.open(save.folder.values(), units)) {
-    case PartOpening::Opened:
-      return NameOpening::Opened;
-    case PartOpening::NameTaken:
-      return NameOpening::NameTaken;
-    case PartOpening::DiskFull:
-      fault = SaveFault::DiskFull;
-      return NameOpening::Failed;
-    case PartOpening::CannotWrite:
-      break;
-  }
-  fault = SaveFault::CannotWrite;
-  return NameOpening::Failed;
-}
-
-SaveFault downloadInto(void* context, std::int32_t index, const Text& address) {
-  CommandSave& save = *static_cast<CommandSave*>(context);
-  save.index = index;
-  save.started = GetTickCount64();
-  save.fileFault = FileFault::None;
-  const DownloadEnd end = downloadFile(address, {writePart, startPartOver, onProgress, &save});
-  SaveFault fault = faultOf(end, save.fileFault);
-  if (fault == SaveFault::None) fault = faultOf(save.part.finish());
-  if (fault == SaveFault::None) markFromInternet(save.part.finalPath(), address.view());
-  if (fault != SaveFault::None && fault != SaveFault::Held) save.part.discard();
-  return fault;
+  drawProgress(save, received, total);
 }
 
 // --- the lines -----------------------------------------------------------------
@@ -180,8 +104,8 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {
     line = itemLine(number, AnswerOutcome::Address,
-                    ansiTextOf(save.part.finalPath(),
-                               static_cast<std::int32_t>(lstrlenW(save.part.finalPath()))),
+                    ansiTextOf(save.files.finalPath(),
+                               static_cast<std::int32_t>(lstrlenW(save.files.finalPath()))),
                     save.form);
     toOutput = true;
   }
@@ -199,15 +123,16 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
 
 int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form) {
   CommandSave save(items, form, fullFolderPath(folder));
-  if (save.folder.isEmpty() || !makeFolders(save.folder.values())) {
+  if (save.files.folder() == nullptr || !makeFolders(save.files.folder())) {
     const bool said = writeStandard(StandardStream::Error, kFolderRefusedStart) &&
                       writeStandard(StandardStream::Error, folder) &&
                       writeStandard(StandardStream::Error, kFolderRefusedEnd);
     return said ? kSomeNotSaved : kWriteFailed;
   }
   save.progress = standardIsConsole(StandardStream::Error);
-  runSaves(items, urls,
-           {fetchUrlBytesInTime, ansiToUtf16, openPart, downloadInto, nullptr, tellSaved, &save});
+  runSaves(items.numbers(), items.count(), urls,
+           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
+            tellSaved, &save, &save.files});
   clearProgress(save);
   if (save.writeFailed) return kWriteFailed;
   return save.allSaved ? kAllSaved : kSomeNotSaved;

@@ -49,6 +49,12 @@ class PartFile {
   // Closes and removes the part file; nothing when none is open.
   void discard() noexcept;
 
+  // Removes the part file, open or not, without closing it: the system
+  // takes it away once it is closed, the process's end included. For
+  // another thread than the writer's, while the owner keeps the part file
+  // from being opened or finished.
+  void removeUnderWay() const noexcept;
+
   // The full paths; empty before the first open.
   const wchar_t* finalPath() const noexcept;
   const wchar_t* partPath() const noexcept;

@@ -63,8 +63,11 @@ PartOpening PartFile::open(const wchar_t* folder, std::u16string_view name) {
   if (GetFileAttributesW(CallPath(finalPath()).get()) != INVALID_FILE_ATTRIBUTES) {
     return PartOpening::NameTaken;
   }
-  HANDLE file = CreateFileW(CallPath(partPath()).get(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // Shared for deletion, so that a save given up from another thread can
+  // remove the part file while a write is still under way.
+  HANDLE file =
+      CreateFileW(CallPath(partPath()).get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
+                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (isTakenError(error)) return PartOpening::NameTaken;
@@ -124,6 +127,10 @@ void PartFile::discard() noexcept {
   CloseHandle(file_);
   file_ = nullptr;
   DeleteFileW(CallPath(partPath()).get());
+}
+
+void PartFile::removeUnderWay() const noexcept {
+  if (!paths_.isEmpty()) DeleteFileW(CallPath(partPath()).get());
 }
 
 const wchar_t* PartFile::finalPath() const noexcept {

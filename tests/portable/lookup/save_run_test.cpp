@@ -1,6 +1,7 @@
 // The save of a list: each item looked up and its file opened under a name
 // of its own (numbered while taken), downloaded and told; a service gone or
 // a full disk ends the asking, and whoever was told may end the run.
+#include "lookup/item_list.h"
 #include "lookup/save_run.h"
 
 #include <gtest/gtest.h>
@@ -56,7 +57,8 @@ bool fakeTold(void*, std::int32_t index, const SavedItem& item) {
   return index < lastToldIndex;
 }
 
-const SaveSteps kSteps = {fakeLookUp, noAnsi, fakeOpen, fakeDownload, nullptr, fakeTold, nullptr};
+const SaveSteps kSteps = {fakeLookUp, noAnsi,   fakeOpen, fakeDownload,
+                          nullptr,    fakeTold, nullptr,  nullptr};
 
 struct SaveRunTest : testing::Test {
   void SetUp() override {
@@ -73,7 +75,7 @@ struct SaveRunTest : testing::Test {
     for (std::int32_t i = 0; i < items.count(); ++i) {
       urls.push_back(Text::copyOf(items.number(i).data(), items.number(i).size()));
     }
-    return runSaves(items, urls.data(), kSteps);
+    return runSaves(items.numbers(), items.count(), urls.data(), kSteps);
   }
 };
 
