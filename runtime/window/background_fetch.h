@@ -21,6 +21,9 @@ struct FetchRunHandlers {
   // box is up: it waits until the last one closes.
   void (*onEnd)(void* context, std::int32_t fetched);
   void* context;
+  // The work under way on URL `index` has come to `value`, a measure of
+  // the work's own. May be null.
+  void (*onProgress)(void* context, std::int32_t index, std::int32_t value) = nullptr;
 };
 
 // The run as its own thread sees it.
@@ -28,19 +31,24 @@ struct FetchRun;
 
 // On the run's thread: the fetch of URL `index` begins.
 void postFetchStarted(FetchRun& run, std::int32_t index);
+// On the run's thread: the work on URL `index` has come to `value`.
+void postProgress(FetchRun& run, std::int32_t index, std::int32_t value);
 // On the run's thread: the body of URL `index` is in (absent when that
 // fetch brought none). Each URL's body is handed over once at most.
 void postBody(FetchRun& run, std::int32_t index, ByteSet body);
 
 // The run's work on its thread: fetches the `count` URLs at `urls` in its
 // own order and with its own deadlines, telling the user-interface thread
-// of each through `run`. The run ends when it returns.
-using FetchRunWork = void (*)(const Text* urls, std::int32_t count, FetchRun& run);
+// of each through `run`. The run ends when it returns. `workContext` is
+// what the run was started with.
+using FetchRunWork = void (*)(const Text* urls, std::int32_t count, FetchRun& run,
+                              void* workContext);
 
 // Does `work` with `urls` on a thread of its own.
 // False when a run is already under way, there is no URL or no thread can
 // be started: nothing is fetched then, and no handler called.
-bool startBackgroundRun(OwnedArray<Text> urls, FetchRunWork work, const FetchRunHandlers& handlers);
+bool startBackgroundRun(OwnedArray<Text> urls, FetchRunWork work, const FetchRunHandlers& handlers,
+                        void* workContext = nullptr);
 
 // From the start of a run until its end has been handed over.
 bool backgroundFetchRunning();

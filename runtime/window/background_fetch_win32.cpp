@@ -23,6 +23,8 @@ constexpr UINT kBodyMessage = WM_APP + 2;
 constexpr UINT kRunDoneMessage = WM_APP + 3;
 // The last message box has closed while the run's end waited for it.
 constexpr UINT kBoxesClosedMessage = WM_APP + 4;
+// The run's serial in lParam's low half, a progress value in its high half.
+constexpr UINT kProgressMessage = WM_APP + 5;
 
 }  // namespace
 
@@ -31,14 +33,16 @@ constexpr UINT kBoxesClosedMessage = WM_APP + 4;
 // again; the user-interface thread takes the body only after the post.
 struct FetchRun : SharedRecord<FetchRun> {
   FetchRun(OwnedArray<Text> itsUrls, OwnedArray<ByteSet> itsBodies, FetchRunWork itsWork,
-           LPARAM itsSerial)
+           void* itsWorkContext, LPARAM itsSerial)
       : urls(std::move(itsUrls)),
         bodies(std::move(itsBodies)),
         work(itsWork),
+        workContext(itsWorkContext),
         serial(itsSerial) {}
   OwnedArray<Text> urls;
   OwnedArray<ByteSet> bodies;
   FetchRunWork work;
+  void* workContext;
   LPARAM serial;  // tells this run's messages from those of an earlier one
 };
 
@@ -72,7 +76,7 @@ void post(FetchRun* run, UINT message, std::int32_t index) {
 
 void runOnItsThread(void* context) {
   FetchRun* run = static_cast<FetchRun*>(context);
-  run->work(run->urls.values(), run->urls.count(), *run);
+  run->work(run->urls.values(), run->urls.count(), *run, run->workContext);
   post(run, kRunDoneMessage, 0);
   run->letGo();
   InterlockedDecrement(&threadsAlive);
@@ -133,6 +137,11 @@ LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case kBodyMessage:
       if (isCurrent(lParam)) onBodyIn(index);
       return 0;
+    case kProgressMessage:
+      if (isCurrent(LOWORD(lParam)) && fetch.handlers.onProgress != nullptr) {
+        fetch.handlers.onProgress(fetch.handlers.context, index, HIWORD(lParam));
+      }
+      return 0;
     case kRunDoneMessage:
       if (isCurrent(lParam)) onRunDone();
       return 0;
@@ -163,17 +172,23 @@ void postFetchStarted(FetchRun& run, std::int32_t index) {
   post(&run, kFetchStartedMessage, index);
 }
 
+void postProgress(FetchRun& run, std::int32_t index, std::int32_t value) {
+  PostMessageA(fetch.notify, kProgressMessage, static_cast<WPARAM>(index),
+               MAKELPARAM(LOWORD(run.serial), value));
+}
+
 void postBody(FetchRun& run, std::int32_t index, ByteSet body) {
   run.bodies[index] = std::move(body);
   post(&run, kBodyMessage, index);
 }
 
-bool startBackgroundRun(OwnedArray<Text> urls, FetchRunWork work,
-                        const FetchRunHandlers& handlers) {
+bool startBackgroundRun(OwnedArray<Text> urls, FetchRunWork work, const FetchRunHandlers& handlers,
+                        void* workContext) {
   if (backgroundFetchRunning() || urls.isEmpty() || notifyWindow() == nullptr) return false;
   OwnedArray<ByteSet> bodies = OwnedArray<ByteSet>::tryWithCount(urls.count());
   if (bodies.isEmpty()) return false;
-  FetchRun* run = FetchRun::make(2, std::move(urls), std::move(bodies), work, fetch.lastSerial + 1);
+  FetchRun* run = FetchRun::make(2, std::move(urls), std::move(bodies), work, workContext,
+                                 (fetch.lastSerial + 1) & 0xFFFF);
   if (run == nullptr) return false;
   InterlockedIncrement(&threadsAlive);
   if (!runOnWorkerThread(runWorkers, runOnItsThread, run)) {

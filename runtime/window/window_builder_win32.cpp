@@ -14,6 +14,7 @@
 #include "runtime/window/drop_target_win32.h"
 #include "runtime/window/edit_paste_win32.h"
 #include "runtime/window/key_action.h"
+#include "runtime/window/shortcut_menu_win32.h"
 #include "runtime/window/tab_order.h"
 #include "runtime/window/window_resources.h"
 
@@ -142,6 +143,18 @@ void afterWindowGone() {
 
 void onDpiChanged(BuiltWindow& built, int dpi, const RECT* suggested);
 
+// A control asked for its shortcut menu, by mouse or by key: false when it
+// has none.
+bool onContextMenu(BuiltWindow& built, HWND control, LPARAM where) {
+  if (built.holdingEvents) return false;
+  const int entry = entryOfControl(built, control);
+  if (entry < 0) return false;
+  const ControlDescription& description = built.description->entries[entry];
+  if (description.menu == nullptr || description.menuCount <= 0) return false;
+  showShortcutMenu(built.window, control, description.menu, description.menuCount, where);
+  return true;
+}
+
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   BuiltWindow* built = recordOf(window);
   if (built == nullptr) return DefWindowProcA(window, message, wParam, lParam);
@@ -169,6 +182,9 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_DPICHANGED:
       onDpiChanged(*built, HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
       return 0;
+    case WM_CONTEXTMENU:
+      if (onContextMenu(*built, reinterpret_cast<HWND>(wParam), lParam)) return 0;
+      break;
     case kTextDroppedMessage:
       built->drop.deliverDroppedText();
       return 0;
@@ -423,6 +439,19 @@ bool isKeyDown(UINT message) { return message == WM_KEYDOWN || message == WM_SYS
 
 bool isHeld(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
+bool runShortcut(const BuiltWindow& built, const MSG& message, KeyModifiers held) {
+  if (built.holdingEvents) return false;
+  for (int i = 0; i < built.description->shortcutCount; ++i) {
+    const KeyShortcut& shortcut = built.description->shortcuts[i];
+    if (isCtrlShortcut(isKeyDown(message.message), static_cast<unsigned>(message.wParam), held,
+                       shortcut.virtualKey)) {
+      shortcut.onPress();
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 HWND buildWindow(const WindowDescription& description) {
@@ -482,6 +511,7 @@ bool preTranslateMessage(const MSG& message) {
     BuiltWindow* built = recordOf(target);
     if (built == nullptr) continue;
     KeyModifiers held = {isHeld(VK_CONTROL), isHeld(VK_SHIFT), isHeld(VK_MENU)};
+    if (runShortcut(*built, message, held)) return true;
     switch (
         decideKeyAction(isKeyDown(message.message), static_cast<unsigned>(message.wParam), held)) {
       case KeyAction::FocusNext:
@@ -493,6 +523,8 @@ bool preTranslateMessage(const MSG& message) {
       case KeyAction::Close:
         SendMessageA(built->window, WM_CLOSE, 0, 0);
         return true;
+      case KeyAction::ShortcutMenu:
+        return onContextMenu(*built, GetFocus(), static_cast<LPARAM>(-1));
       case KeyAction::PassOn:
         return false;
     }

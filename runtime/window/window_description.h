@@ -17,6 +17,18 @@ using EventHandler = void (*)();
 using DroppedTextTest = bool (*)(std::string_view text);
 using DroppedTextHandler = void (*)(Text text);
 
+// A command of a control's shortcut menu.
+struct MenuCommand {
+  const char* text;  // "&" before its access key; a tab before its key's name
+  EventHandler onChoose;
+};
+
+// A key pressed with Ctrl, and no Shift or Alt, anywhere in the window.
+struct KeyShortcut {
+  unsigned virtualKey;  // 'A' to 'Z' for letters
+  EventHandler onPress;
+};
+
 struct ControlDescription {
   ControlKind kind;
   const char* name;              // empty for the window
@@ -27,6 +39,10 @@ struct ControlDescription {
   bool tabStop;
   int tabIndex;
   EventHandler onClick;  // null: the click runs nothing
+  // Its shortcut menu, on a right-click, the menu key or Shift+F10; the
+  // first command is the default, drawn in bold. None when null.
+  const MenuCommand* menu = nullptr;
+  int menuCount = 0;
 };
 
 struct WindowDescription {
@@ -37,4 +53,6 @@ struct WindowDescription {
   // Both null: nothing can be dropped on the window (drop_target_win32.h).
   DroppedTextTest takesDroppedText = nullptr;
   DroppedTextHandler onTextDropped = nullptr;
+  const KeyShortcut* shortcuts = nullptr;
+  int shortcutCount = 0;
 };

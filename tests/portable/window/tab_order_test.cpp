@@ -9,6 +9,7 @@
 
 // The main window's handlers are not under test here.
 void onDownloadClicked() {}
+void onSaveRequested() {}
 void onHintClicked() {}
 void pickUpCopiedAddresses() {}
 bool takesDroppedText(std::string_view) { return false; }
