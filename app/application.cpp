@@ -5,6 +5,7 @@
 
 #include "app/main_window.h"
 #include "app/test_hooks.h"
+#include "app/window_save.h"
 #include "runtime/lifecycle/lifecycle.h"
 
 Text resultText;
@@ -20,6 +21,7 @@ int applicationMain() {
   // Whatever the start-up left in it: exceptions masked, round to nearest.
   std::fesetenv(FE_DFL_ENV);
   registerExitRoutine(releaseGlobals);
+  registerExitRoutine(giveUpSaveUnderWay);
   loadStartWindow(startWindowNumber());
   pickUpCopiedAddresses();  // the window may have come up without being activated
   runMessageLoop();

@@ -1,19 +1,26 @@
-// The click on "下载": from the typed number, or list of items, to the
-// address on the clipboard. The fetch runs on a thread of its own; the rest,
-// before and after it, on the user-interface thread (window_lookup.h).
+// The click on "下载" and its sibling, the save: from the typed number, or
+// list of items, to the address on the clipboard or the sound in the
+// Downloads folder. The fetches run on a thread of their own; the rest,
+// before and after them, on the user-interface thread (window_lookup.h,
+// window_save.h).
 #include <utility>
 
 #include "app/lookup_steps.h"
 #include "app/main_window.h"
 #include "app/window_lookup.h"
+#include "app/window_save.h"
 #include "lookup/batch_texts.h"
 #include "lookup/typed_text.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/message_box.h"
 #include "service_hosts.h"
 
-void onDownloadClicked() {
-  if (backgroundFetchRunning()) return;  // one lookup at a time
+namespace {
+
+// Reads the edit box and hands what it holds to `act`, unless it holds
+// nothing to ask for; one run at a time.
+void actOnTyped(void (*act)(TypedText typed)) {
+  if (backgroundFetchRunning()) return;
   TypedText typed = TypedText::read(songIdLength(), songIdText, SOUND_WEB_HOST);
   switch (typed.kind()) {
     case TypedKind::TooLong:  // a text that cannot fit the request is not sent
@@ -25,6 +32,12 @@ void onDownloadClicked() {
     case TypedKind::List:
     case TypedKind::OneItem:
     case TypedKind::AsTyped:
-      return lookUp(std::move(typed));
+      return act(std::move(typed));
   }
 }
+
+}  // namespace
+
+void onDownloadClicked() { actOnTyped(lookUp); }
+
+void onSaveRequested() { actOnTyped(saveToDownloads); }

@@ -28,7 +28,19 @@ bool postAnswered(void* run, std::int32_t index, ByteSet body) {
 
 }  // namespace
 
-void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run) {
+OwnedArray<Text> requestsOf(const TypedText& typed) {
+  if (typed.kind() != TypedKind::List) {
+    OwnedArray<Text> urls = OwnedArray<Text>::tryWithCount(1);
+    if (!urls.isEmpty()) urls[0] = requestAddressOf(typed.soundId());
+    return urls;
+  }
+  const ItemList& items = typed.items();
+  OwnedArray<Text> urls = OwnedArray<Text>::tryWithCount(items.count());
+  for (std::int32_t i = 0; i < urls.count(); ++i) urls[i] = requestAddressOf(items.number(i));
+  return urls;
+}
+
+void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run, void*) {
   runLookups(urls, count, {fetchUrlBytesInTime, postStarted, postAnswered, &run});
 }
 

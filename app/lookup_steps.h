@@ -7,6 +7,7 @@
 
 #include "app/application.h"
 #include "lookup/answer_outcome.h"
+#include "lookup/typed_text.h"
 #include "runtime/base/text.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/clipboard.h"
@@ -16,9 +17,12 @@
 // program's own API host.
 Text requestAddressOf(std::string_view soundId);
 
+// The request of every item of a list, or of the one sound.
+OwnedArray<Text> requestsOf(const TypedText& typed);
+
 // The work of every run of lookups on the fetch's thread: the URLs fetched
 // in turn, each within its deadline, by the lookup's rules (lookup_run.h).
-void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run);
+void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* workContext);
 
 // "下载地址：获取失败", for whatever could not be made into an address;
 // resultText becomes the failure text.

@@ -21,6 +21,10 @@ void onHintClicked();
 // The click on "下载": the song lookup.
 void onDownloadClicked();
 
+// Ctrl+S, or the save command of "下载"'s menu: the sounds saved into the
+// user's Downloads folder.
+void onSaveRequested();
+
 // A text dropped on the window: whether it holds items to look up, and
 // then the lookup, as if "下载" had been pressed.
 bool takesDroppedText(std::string_view text);

@@ -17,9 +17,7 @@ namespace {
 
 struct WindowLookup : SharedRecord<WindowLookup> {
   explicit WindowLookup(TypedText read)
-      : typed(std::move(read)),
-        isList(typed.kind() == TypedKind::List),
-        results(typed.items()) {}
+      : typed(std::move(read)), isList(typed.kind() == TypedKind::List), results(typed.items()) {}
   TypedText typed;  // the items' numbers point into it
   bool isList;
   BatchResults results;                              // a list's
@@ -79,19 +77,6 @@ void onLookupEnded(void* context, std::int32_t) {
     showAnswer(lookup->outcome);
   }
   lookup->letGo();
-}
-
-// The request of every item of a list, or of the one sound.
-OwnedArray<Text> requestsOf(const TypedText& typed) {
-  if (typed.kind() != TypedKind::List) {
-    OwnedArray<Text> urls = OwnedArray<Text>::tryWithCount(1);
-    if (!urls.isEmpty()) urls[0] = requestAddressOf(typed.soundId());
-    return urls;
-  }
-  const ItemList& items = typed.items();
-  OwnedArray<Text> urls = OwnedArray<Text>::tryWithCount(items.count());
-  for (std::int32_t i = 0; i < urls.count(); ++i) urls[i] = requestAddressOf(items.number(i));
-  return urls;
 }
 
 }  // namespace

@@ -92,16 +92,18 @@ HWND DrivenProgram::caret() const {
   return GetGUIThreadInfo(info_.dwThreadId, &gui) ? gui.hwndCaret : nullptr;
 }
 
-void DrivenProgram::pressKey(HWND window, WORD virtualKey, bool shift, bool alt) const {
+void DrivenProgram::pressKey(HWND window, WORD virtualKey, bool shift, bool alt, bool ctrl) const {
   SetForegroundWindow(window);
   settle();
   std::vector<INPUT> inputs;
+  if (ctrl) addKey(inputs, VK_CONTROL, false);
   if (shift) addKey(inputs, VK_SHIFT, false);
   if (alt) addKey(inputs, VK_MENU, false);
   addKey(inputs, virtualKey, false);
   addKey(inputs, virtualKey, true);
   if (alt) addKey(inputs, VK_MENU, true);
   if (shift) addKey(inputs, VK_SHIFT, true);
+  if (ctrl) addKey(inputs, VK_CONTROL, true);
   SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
   settle();
 }

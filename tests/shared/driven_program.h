@@ -33,7 +33,8 @@ class DrivenProgram {
   HWND caret() const;
 
   // Brings `window` to the front and types one key, with modifiers held.
-  void pressKey(HWND window, WORD virtualKey, bool shift = false, bool alt = false) const;
+  void pressKey(HWND window, WORD virtualKey, bool shift = false, bool alt = false,
+                bool ctrl = false) const;
 
   // Gives the program a moment to take the input sent to it.
   void settle() const;

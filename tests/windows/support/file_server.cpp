@@ -150,7 +150,12 @@ void FileServer::serve(SOCKET client) {
 
 bool FileServer::sendBody(SOCKET client, std::uint64_t from, std::uint64_t count, bool chunked) {
   char block[kBlock];
+  const auto start = std::chrono::steady_clock::now();
   for (std::uint64_t sent = 0; sent < count && !stopping_;) {
+    if (file_.bytesPerSecond > 0) {
+      std::this_thread::sleep_until(start +
+                                    std::chrono::milliseconds(sent * 1000 / file_.bytesPerSecond));
+    }
     const std::size_t size =
         static_cast<std::size_t>(std::min<std::uint64_t>(count - sent, kBlock));
     for (std::size_t i = 0; i < size; ++i)

@@ -41,6 +41,8 @@ struct ServedFile {
   int breaks = 0;
   std::uint64_t breakAfter = 0;
   Break breakKind = Break::Reset;
+  // The body's pace; 0: as fast as the link takes it.
+  std::uint64_t bytesPerSecond = 0;
 };
 
 class FileServer {

@@ -1,0 +1,181 @@
+// See window_save.h. The save's record lives on the heap from the gesture
+// to its message, held by the user-interface thread and by the run's
+// thread; each item's line is written on the run's thread before the item
+// is posted, and read on the user-interface thread at the end.
+#include "app/window_save.h"
+
+#include <utility>
+
+#include "app/lookup_steps.h"
+#include "app/main_window.h"
+#include "lookup/batch_texts.h"
+#include "lookup/save_files.h"
+#include "runtime/base/shared_record.h"
+#include "runtime/files/folders.h"
+#include "runtime/http/fetch_in_time.h"
+#include "runtime/text/ansi_text.h"
+#include "runtime/text/text_operations.h"
+#include "runtime/window/background_fetch.h"
+#include "runtime/window/taskbar_progress.h"
+#include "runtime/window/window_builder_win32.h"
+
+namespace {
+
+constexpr char kSavedLabel[] = "已保存到：";
+
+void onBytes(void* context, std::int32_t index, std::uint64_t received, std::int64_t total);
+
+struct WindowSave : SharedRecord<WindowSave> {
+  WindowSave(TypedText read, OwnedArray<wchar_t> folder)
+      : typed(std::move(read)),
+        isList(typed.kind() == TypedKind::List),
+        single(typed.soundId()),
+        files(std::move(folder), onBytes, this) {}
+  TypedText typed;  // the items' numbers point into it
+  bool isList;
+  std::string_view single;  // one sound's number, or its text as typed
+  SaveFiles files;
+  SaveLine lines[kMostItems];
+  FetchRun* run = nullptr;  // the run's thread's
+  std::int32_t posted = 0;  // the percent last posted, on the run's thread
+
+  const std::string_view* numbers() const { return isList ? typed.items().numbers() : &single; }
+  std::int32_t count() const { return isList ? typed.items().count() : 1; }
+};
+
+// The user-interface thread's: from the start of a save to its message.
+WindowSave* saveUnderWay = nullptr;
+
+// --- on the run's thread ---------------------------------------------------------
+
+void onBytes(void* context, std::int32_t index, std::uint64_t received, std::int64_t total) {
+  WindowSave* save = static_cast<WindowSave*>(context);
+  if (total <= 0) return;
+  const std::int32_t percent =
+      static_cast<std::int32_t>(received * 100 / static_cast<std::uint64_t>(total));
+  if (percent == save->posted) return;
+  save->posted = percent;
+  postProgress(*save->run, index, percent);
+}
+
+void onItemStarting(void* context, std::int32_t index) {
+  WindowSave* save = static_cast<WindowSave*>(context);
+  save->posted = 0;
+  postFetchStarted(*save->run, index);
+}
+
+// The saved file's name as a list's line shows it, or its full path for
+// one sound.
+Text savedName(const WindowSave& save) {
+  const wchar_t* path = save.files.finalPath();
+  const wchar_t* name = path;
+  if (save.isList) {
+    for (const wchar_t* at = path; *at != 0; ++at) {
+      if (*at == L'\\') name = at + 1;
+    }
+  }
+  return ansiTextOf(name, static_cast<std::int32_t>(lstrlenW(name)));
+}
+
+bool onItemSaved(void* context, std::int32_t index, const SavedItem& item) {
+  WindowSave* save = static_cast<WindowSave*>(context);
+  SaveLine& line = save->lines[index];
+  line.number = save->numbers()[index];
+  line.item = item;
+  if (line.saved()) line.fileName = savedName(*save);
+  postBody(*save->run, index, ByteSet());
+  return !save->files.givenUp();
+}
+
+void saveInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* context) {
+  WindowSave* save = static_cast<WindowSave*>(context);
+  save->run = &run;
+  runSaves(save->numbers(), count, urls,
+           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download,
+            onItemStarting, onItemSaved, save, &save->files});
+  save->letGo();
+}
+
+// --- on the user-interface thread ------------------------------------------------
+
+void showProgress(const WindowSave& save, std::int32_t index, std::int32_t percent) {
+  const Text title = saveProgressTitle(kMainWindowTitle, index + 1, save.count(), percent);
+  if (!title.isAbsent()) setProgramTitle(title);
+  showTaskbarProgress(static_cast<std::uint64_t>(index) * 100 + static_cast<std::uint64_t>(percent),
+                      static_cast<std::uint64_t>(save.count()) * 100);
+}
+
+void onSaveStarted(void* context, std::int32_t index) {
+  showProgress(*static_cast<const WindowSave*>(context), index, 0);
+}
+
+void onSaveProgress(void* context, std::int32_t index, std::int32_t percent) {
+  showProgress(*static_cast<const WindowSave*>(context), index, percent);
+}
+
+void onItemIn(void*, std::int32_t, ByteSet) {}
+
+void showOneSaved(const SaveLine& line) {
+  if (line.saved()) {
+    const Text message = tryConcatText(kSavedLabel, line.fileName);
+    if (message.isAbsent()) return showNoAddress();
+    showMessage(message, 0);
+    return;
+  }
+  switch (line.item.outcome) {
+    case AnswerOutcome::SoundMissing:
+      showMessage(kSoundMissingText, 0);
+      return;
+    case AnswerOutcome::NoAddress:
+      return showNoAddress();
+    case AnswerOutcome::Address:
+      break;
+  }
+  const std::string_view why = saveFaultText(line.item.fault);
+  const Text message = tryConcatText(kSaveFailedLabel, Text::copyOf(why.data(), why.size()));
+  if (message.isAbsent()) return showNoAddress();
+  showMessage(message, 0);
+}
+
+void onSaveEnded(void* context, std::int32_t) {
+  WindowSave* save = static_cast<WindowSave*>(context);
+  saveUnderWay = nullptr;
+  setProgramTitle(kMainWindowTitle);
+  clearTaskbarProgress();
+  if (save->isList) {
+    const wchar_t* folder = save->files.folder();
+    const Text folderText = ansiTextOf(folder, static_cast<std::int32_t>(lstrlenW(folder)));
+    const Text message = saveMessage(folderText.view(), save->lines, save->count());
+    if (message.isAbsent()) {
+      showNoAddress();
+    } else {
+      showMessage(message, 0);
+    }
+  } else {
+    showOneSaved(save->lines[0]);
+  }
+  save->letGo();
+}
+
+}  // namespace
+
+void saveToDownloads(TypedText typed) {
+  OwnedArray<wchar_t> folder = downloadsFolder();
+  if (folder.isEmpty()) {
+    showMessage("保存失败：无法写入", 0);
+    return;
+  }
+  WindowSave* save = WindowSave::make(2, std::move(typed), std::move(folder));
+  if (save == nullptr) return showNoAddress();
+  if (!startBackgroundRun(requestsOf(save->typed), saveInTurn,
+                          {onSaveStarted, onItemIn, onSaveEnded, save, onSaveProgress}, save)) {
+    save->letGo();  // the thread's hold
+    save->letGo();
+    return showNoAddress();
+  }
+  saveUnderWay = save;
+}
+
+void giveUpSaveUnderWay() {
+  if (saveUnderWay != nullptr) saveUnderWay->files.giveUp();
+}

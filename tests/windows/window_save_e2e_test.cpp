@@ -1,0 +1,349 @@
+// The save from the window, as a user meets it: the real program, built to
+// ask a loopback test service, saves with Ctrl+S or the menu of "下载" into
+// the Downloads folder of the test's Wine prefix, which each test points at
+// a folder of its own; the files come from a loopback file server.
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/windows/song_lookup_fixture.h"
+#include "tests/windows/support/file_server.h"
+#include "tests/windows/support/saved_files.h"
+
+namespace {
+
+constexpr char kShellFolders[] =
+    "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr char kDownloadsValue[] = "{374DE290-123F-4565-9164-39C4925E467B}";
+constexpr std::uint64_t kFileSize = 3 * 1024 * 1024 + 5;
+constexpr std::uint64_t kLargeFile = 20 * 1024 * 1024;
+
+std::string addressAnswer(const std::string& address) {
+  return okAnswer(R"({"id":1,"source":")" + address + R"(","a":"b"})");
+}
+
+const std::string kMissing = okAnswer(R"({"msg":"Sound not exist"})");
+
+ServedFile fileOf(std::uint64_t size, std::uint64_t bytesPerSecond = 0) {
+  ServedFile file;
+  file.size = size;
+  file.bytesPerSecond = bytesPerSecond;
+  return file;
+}
+
+// The percent in a title ending in "（… 37%）"; -1 when it shows none.
+int percentIn(const std::string& title) {
+  const std::size_t end = title.rfind("%）");
+  if (end == std::string::npos) return -1;
+  std::size_t start = end;
+  while (start > 0 && title[start - 1] >= '0' && title[start - 1] <= '9') --start;
+  return start < end ? std::atoi(title.substr(start, end - start).c_str()) : -1;
+}
+
+class WindowSaveTest : public SongLookupTest {
+ protected:
+  void SetUp() override {
+    SongLookupTest::SetUp();
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    char before[MAX_PATH] = {};
+    DWORD size = sizeof before;
+    DWORD type = 0;
+    hadDownloads_ = RegQueryValueExA(key, kDownloadsValue, nullptr, &type,
+                                     reinterpret_cast<BYTE*>(before), &size) == ERROR_SUCCESS;
+    downloadsBefore_ = before;
+    RegCloseKey(key);
+    pointDownloadsAt(newFolder("window") + "\\Downloads");
+  }
+
+  void TearDown() override {
+    HKEY key = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS) {
+      return;
+    }
+    if (hadDownloads_) {
+      RegSetValueExA(key, kDownloadsValue, 0, REG_EXPAND_SZ,
+                     reinterpret_cast<const BYTE*>(downloadsBefore_.c_str()),
+                     static_cast<DWORD>(downloadsBefore_.size() + 1));
+    } else {
+      RegDeleteValueA(key, kDownloadsValue);
+    }
+    RegCloseKey(key);
+  }
+
+  // The Downloads folder the program is to find; made by the program.
+  void pointDownloadsAt(const std::string& folder) {
+    downloads_ = folder;
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kShellFolders, 0, KEY_ALL_ACCESS, &key),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, kDownloadsValue, 0, REG_EXPAND_SZ,
+                   reinterpret_cast<const BYTE*>(folder.c_str()),
+                   static_cast<DWORD>(folder.size() + 1));
+    RegCloseKey(key);
+  }
+
+  void typeText(const std::string& typed) {
+    SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
+                 reinterpret_cast<LPARAM>(typed.c_str()));
+  }
+
+  void pressCtrlS() { program_.pressKey(window_, 'S', false, false, true); }
+
+  std::string title() const {
+    char text[256] = {};
+    GetWindowTextA(window_, text, sizeof text);
+    return text;
+  }
+
+  // The program's shortcut menu, once it is up.
+  HWND waitForMenu() const {
+    HWND menu = nullptr;
+    waitUntil([&] {
+      menu = FindWindowA("#32768", nullptr);
+      return menu != nullptr && IsWindowVisible(menu);
+    });
+    return menu;
+  }
+
+  void rightClickDownload() {
+    HWND download = GetDlgItem(window_, kDownloadButton);
+    SetForegroundWindow(window_);
+    PostMessageA(download, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(10, 10));
+    PostMessageA(download, WM_RBUTTONUP, 0, MAKELPARAM(10, 10));
+  }
+
+  // Starts the save of a large file served slowly, and waits until it is
+  // under way.
+  void startSlowSave(FileServer& files, LoopbackServer& service) {
+    service.script({addressAnswer(fileAddress(files, "large.mp3"))});
+    typeText("7");
+    pressCtrlS();
+    ASSERT_TRUE(waitUntil([&] { return percentIn(title()) >= 1; })) << title();
+  }
+
+  std::string downloads_;
+  std::string downloadsBefore_;
+  bool hadDownloads_ = false;
+};
+
+// --- what Ctrl+S saves -----------------------------------------------------------
+
+struct SaveCase {
+  const char* name;
+  std::string typed;
+  // The answers, with "{file}" standing for the file server's address.
+  std::vector<std::string> answers;
+  std::string message;  // "{folder}" stands for the Downloads folder
+  std::vector<std::string> files;
+};
+
+void PrintTo(const SaveCase& row, std::ostream* out) { *out << row.name; }
+
+std::string replaced(std::string text, const std::string& mark, const std::string& by) {
+  for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at)) {
+    text.replace(at, mark.size(), by);
+    at += by.size();
+  }
+  return text;
+}
+
+class SaveByKeyTest : public WindowSaveTest, public testing::WithParamInterface<SaveCase> {};
+
+TEST_P(SaveByKeyTest, SavesWhatAClickWouldLookUp) {
+  const SaveCase& c = GetParam();
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  for (const std::string& answer : c.answers) {
+    service.script({replaced(answer, "{file}", "http://" + files.address())});
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText(c.typed);
+  pressCtrlS();
+  EXPECT_EQ(closeMessageBox(20000), replaced(c.message, "{folder}", downloads_));
+  EXPECT_EQ(filesIn(downloads_), c.files);
+  for (const std::string& name : c.files) {
+    EXPECT_TRUE(holdsThePattern(downloads_ + "\\" + name, kFileSize)) << name;
+  }
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+  EXPECT_EQ(title(), kMainWindowTitle);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, SaveByKeyTest,
+    testing::Values(
+        SaveCase{"OneNumber",
+                 "1001",
+                 {addressAnswer("{file}/s/track.mp3")},
+                 "已保存到：{folder}\\track.mp3",
+                 {"track.mp3"}},
+        SaveCase{"ShareAddress",
+                 "http://" + bareWebHost() + "/sound/1002?from=share",
+                 {addressAnswer("{file}/s/tune")},
+                 "已保存到：{folder}\\1002.mp3",
+                 {"1002.mp3"}},
+        // The third's file is on a port where nothing listens.
+        SaveCase{"ListOfThree",
+                 "1 2 3",
+                 {addressAnswer("{file}/s/one.mp3"), kMissing,
+                  addressAnswer("http://127.0.0.1:1/three.mp3")},
+                 "已保存到：{folder}（1/3）\r\none.mp3\r\n2：歌曲不存在\r\n3：保存失败：下载失败",
+                 {"one.mp3"}}),
+    RowName());
+
+// --- the menu of "下载" ------------------------------------------------------------
+
+TEST_F(WindowSaveTest, TheMenuOfDownloadCopiesOrSaves) {
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  const std::string address = fileAddress(files, "track.mp3");
+  service.script({addressAnswer(address)});
+  service.script({addressAnswer(address)});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText("1001");
+
+  rightClickDownload();
+  HWND menu = waitForMenu();
+  ASSERT_NE(menu, nullptr);
+  program_.pressKey(window_, 'S');
+  EXPECT_EQ(closeMessageBox(20000), "已保存到：" + downloads_ + "\\track.mp3");
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+
+  rightClickDownload();
+  menu = waitForMenu();
+  ASSERT_NE(menu, nullptr);
+  program_.pressKey(window_, 'C');
+  EXPECT_EQ(closeMessageBox(), "下载地址：" + address + kCopiedSentence);
+  EXPECT_EQ(clipboardText(), address);
+  EXPECT_EQ(filesIn(downloads_), (std::vector<std::string>{"track.mp3"}));
+}
+
+// Shift+F10 and the menu key open it where "下载" has the focus; its first
+// command is the copy. (Which is drawn in bold is the runtime's test: a
+// menu cannot be read from another process under Wine.)
+TEST_F(WindowSaveTest, TheMenuOpensByKeyWithItsDefaultFirst) {
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer("http://x/a.mp3")});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText("1001");
+  HWND download = GetDlgItem(window_, kDownloadButton);
+  for (int i = 0; i < 3 && program_.focus() != download; ++i) program_.pressKey(window_, VK_TAB);
+  ASSERT_EQ(program_.focus(), download);
+
+  program_.pressKey(window_, VK_F10, true);
+  HWND menu = waitForMenu();
+  ASSERT_NE(menu, nullptr);
+  program_.pressKey(window_, VK_ESCAPE);
+  EXPECT_TRUE(waitUntil([] {
+    return FindWindowA("#32768", nullptr) == nullptr ||
+           !IsWindowVisible(FindWindowA("#32768", nullptr));
+  }));
+  EXPECT_TRUE(IsWindow(window_));
+
+  program_.pressKey(window_, VK_APPS);
+  menu = waitForMenu();
+  ASSERT_NE(menu, nullptr);
+  program_.pressKey(window_, VK_DOWN);
+  program_.pressKey(window_, VK_RETURN);
+  EXPECT_EQ(closeMessageBox(), "下载地址：http://x/a.mp3" + std::string(kCopiedSentence));
+  EXPECT_TRUE(filesIn(downloads_).empty());
+}
+
+// --- during a save -----------------------------------------------------------------
+
+TEST_F(WindowSaveTest, ShowsItsProgressAndTakesNoSecondRun) {
+  FileServer files(fileOf(kLargeFile, 4 * 1024 * 1024));
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  ASSERT_NO_FATAL_FAILURE(startSlowSave(files, service));
+  const int first = percentIn(title());
+  EXPECT_EQ(title().rfind(std::string(kMainWindowTitle) + "（", 0), 0u) << title();
+
+  // The window answers, and another Ctrl+S or click asks for nothing.
+  DWORD_PTR result = 0;
+  EXPECT_NE(SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 1000, &result), 0);
+  pressCtrlS();
+  pressDownloadOnly();
+  EXPECT_TRUE(waitUntil([&] { return percentIn(title()) > first; })) << title();
+  EXPECT_EQ(service.requestsSoFar().size(), 1u);
+  EXPECT_EQ(files.requests().size(), 1u);
+
+  EXPECT_EQ(closeMessageBox(30000), "已保存到：" + downloads_ + "\\large.mp3");
+  EXPECT_TRUE(holdsThePattern(downloads_ + "\\large.mp3", kLargeFile));
+  EXPECT_EQ(title(), kMainWindowTitle);
+  EXPECT_EQ(service.requestsSoFar().size(), 1u);
+}
+
+// Closing the window gives the save up: the program ends as soon as from
+// an idle window, give or take a second, and leaves nothing behind.
+struct CloseWay {
+  const char* name;
+  WORD key;  // none: the close box
+  bool alt;
+};
+
+void PrintTo(const CloseWay& row, std::ostream* out) { *out << row.name; }
+
+class CloseDuringSaveTest : public WindowSaveTest, public testing::WithParamInterface<CloseWay> {};
+
+TEST_P(CloseDuringSaveTest, GivesTheSaveUpAndLeavesNoFile) {
+  std::chrono::steady_clock::duration idle;
+  {
+    DrivenProgram idleProgram;
+    ASSERT_TRUE(idleProgram.start(programPaths().traced));
+    HWND window = idleProgram.waitForWindow(kMainWindowTitle);
+    ASSERT_NE(window, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    ASSERT_NE(idleProgram.waitForExit(10000), STILL_ACTIVE);
+    idle = std::chrono::steady_clock::now() - start;
+  }
+  FileServer files(fileOf(kLargeFile, 1024 * 1024));
+  LoopbackServer service(programPaths().servicePort);
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  ASSERT_NO_FATAL_FAILURE(startSlowSave(files, service));
+  const auto start = std::chrono::steady_clock::now();
+  if (GetParam().key != 0) {
+    program_.pressKey(window_, GetParam().key, false, GetParam().alt);
+  } else {
+    PostMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  }
+  ASSERT_NE(program_.waitForExit(10000), STILL_ACTIVE);
+  const auto closing = std::chrono::steady_clock::now() - start;
+  EXPECT_LE(closing, idle + std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(closing).count() << " ms, idle "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() << " ms";
+  EXPECT_TRUE(filesIn(downloads_).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringSaveTest,
+                         testing::Values(CloseWay{"Esc", VK_ESCAPE, false},
+                                         CloseWay{"AltF4", VK_F4, true},
+                                         CloseWay{"CloseBox", 0, false}),
+                         RowName());
+
+// A Downloads folder on a full disk: the message says so, and no part file
+// is left.
+TEST_F(WindowSaveTest, AFullDiskIsAMessageAndLeavesNoFile) {
+  const char* full = std::getenv("BRENNIC_FULL_DISK");
+  if (full == nullptr || *full != '/') GTEST_SKIP() << "no full disk named for this run";
+  const std::string folder = replaced(std::string("Z:") + full, "/", "\\");
+  if (GetFileAttributesA((folder + "\\filler").c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no full disk at " << full;
+  }
+  pointDownloadsAt(folder);
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText("1001");
+  pressCtrlS();
+  EXPECT_EQ(closeMessageBox(20000), "保存失败：磁盘空间不足");
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"filler"}));
+  EXPECT_EQ(clipboardText(), kClipboardBefore);
+}
+
+}  // namespace
