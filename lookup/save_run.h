@@ -11,6 +11,7 @@
 #include "lookup/item_list.h"
 #include "lookup/save_name.h"
 #include "runtime/base/text.h"
+#include "runtime/http/fetch_pool.h"
 #include "runtime/http/fetched.h"
 
 // Why a sound whose address was found is not saved.
@@ -53,13 +54,18 @@ struct SaveSteps {
   // What item `index` came to. False ends the run: whoever was told has gone.
   bool (*told)(void* context, std::int32_t index, const SavedItem& item);
   void* context;
+  // When given, the lookups go through it, `jobs` at a time, ahead of the
+  // files (lookup_run.h), and lookUp is not used; the files stay one at a
+  // time, in order.
+  const FetchPool* lookUps = nullptr;
+  std::int32_t jobs = 1;
 };
 
 // The most numbers tried after a name that is taken: "name (2)" on.
 inline constexpr std::int32_t kMostNumberedNames = 9999;
 
 // Saves the `count` items at `urls` (the requests of `items`' numbers), one
-// after another, telling each. A lookup that finds no service ends the
-// asking, and so does a full disk: the items after either are told without
-// being asked. Returns the number of items told.
+// after another, telling each; their lookups may run ahead (lookUps). A lookup that finds no
+// service ends the asking, and so does a full disk: the items after either are told without being
+// asked. Returns the number of items told.
 std::int32_t runSaves(const ItemList& items, const Text* urls, const SaveSteps& steps);
