@@ -197,7 +197,8 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
 
 }  // namespace
 
-int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form) {
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form,
+              std::int32_t jobs) {
   CommandSave save(items, form, fullFolderPath(folder));
   if (save.folder.isEmpty() || !makeFolders(save.folder.values())) {
     const bool said = writeStandard(StandardStream::Error, kFolderRefusedStart) &&
@@ -206,8 +207,11 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder, 
     return said ? kSomeNotSaved : kWriteFailed;
   }
   save.progress = standardIsConsole(StandardStream::Error);
+  FetchThreads threads;
+  const FetchPool lookUps = threads.pool();
   runSaves(items, urls,
-           {fetchUrlBytesInTime, ansiToUtf16, openPart, downloadInto, nullptr, tellSaved, &save});
+           {fetchUrlBytesInTime, ansiToUtf16, openPart, downloadInto, nullptr, tellSaved, &save,
+            &lookUps, jobs});
   clearProgress(save);
   if (save.writeFailed) return kWriteFailed;
   return save.allSaved ? kAllSaved : kSomeNotSaved;
