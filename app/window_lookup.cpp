@@ -17,9 +17,7 @@ namespace {
 
 struct WindowLookup : SharedRecord<WindowLookup> {
   explicit WindowLookup(TypedText read)
-      : typed(std::move(read)),
-        isList(typed.kind() == TypedKind::List),
-        results(typed.items()) {}
+      : typed(std::move(read)), isList(typed.kind() == TypedKind::List), results(typed.items()) {}
   TypedText typed;  // the items' numbers point into it
   bool isList;
   BatchResults results;                              // a list's

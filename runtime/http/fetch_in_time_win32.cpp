@@ -79,8 +79,8 @@ Fetched takeFetched(TimedFetch* fetch, bool handed) {
 Fetched fetchUrlBytesInTime(const Text& url) {
   TimedFetch* fetch = startFetch(url, 0, fetchWorkers);
   if (fetch == nullptr) return Fetched();
-  return takeFetched(fetch,
-                     WaitForSingleObject(fetch->handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0);
+  return takeFetched(
+      fetch, WaitForSingleObject(fetch->handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0);
 }
 
 FetchThreads::~FetchThreads() {
@@ -113,9 +113,8 @@ std::int32_t FetchThreads::next(void* self, Fetched& fetched) {
   }
   if (first < 0) return 0;
   const ULONGLONG now = GetTickCount64();
-  const DWORD wait = threads.deadlines_[first] > now
-                         ? static_cast<DWORD>(threads.deadlines_[first] - now)
-                         : 0;
+  const DWORD wait =
+      threads.deadlines_[first] > now ? static_cast<DWORD>(threads.deadlines_[first] - now) : 0;
   const DWORD woken = WaitForMultipleObjects(count, handed, FALSE, wait);
   const bool wasHanded = woken < WAIT_OBJECT_0 + count;
   const std::int32_t slot = wasHanded ? slotOf[woken - WAIT_OBJECT_0] : first;

@@ -45,8 +45,8 @@ struct ScriptedAnswer {
 
 // How the server takes its connections.
 enum class Serving {
-  InTurn,        // one after another, in the order they were made
-  SideBySide,    // each on a thread of its own as soon as it is made
+  InTurn,      // one after another, in the order they were made
+  SideBySide,  // each on a thread of its own as soon as it is made
 };
 
 class LoopbackServer {
