@@ -47,9 +47,9 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
     } else if (argument == "--tsv") {
       request.tabbed = true;
-    } else if (takesTheNext(argument) || startsWith(argument, kSaveWithFolder)) {
+    } else if (argument == kSave || startsWith(argument, kSaveWithFolder)) {
       std::string_view folder = argument;
-      if (takesTheNext(argument)) {
+      if (argument == kSave) {
         folder = i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
       } else {
         folder.remove_prefix(kSaveWithFolder.size());
