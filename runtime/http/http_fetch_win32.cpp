@@ -90,9 +90,9 @@ std::int64_t secondsNow() {
 
 // The answer's status, with the wait its Retry-After asks for when the
 // service is asking for patience.
-void queryPatience(HINTERNET request, Fetched& fetched) {
-  fetched.status = queryStatus(request);
-  if (fetched.status != 429 && fetched.status != 503) return;
+void queryPatience(HINTERNET request, DWORD status, Fetched& fetched) {
+  fetched.status = status;
+  if (status != 429 && status != 503) return;
   char value[kRetryAfterSize];
   if (queryHeaderText(request, HTTP_QUERY_RETRY_AFTER, value, sizeof value)) {
     fetched.retryAfter = retryAfterSeconds(value, secondsNow());
@@ -101,13 +101,13 @@ void queryPatience(HINTERNET request, Fetched& fetched) {
 
 // Reads the body of the answer to `request` and hands it to `done`. A body
 // too large is the service's answer all the same; one not in by the bound is none.
-void deliverBody(HINTERNET request, ULONGLONG start, FetchDone done, void* context) {
+void deliverBody(HINTERNET request, DWORD status, ULONGLONG start, FetchDone done, void* context) {
   std::int32_t announced = queryContentLength(request);
   FetchBody body;
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
   if (readBody(request, readSizeForContentLength(announced), start, body)) {
     Fetched fetched = answered(body.toByteSet());
-    queryPatience(request, fetched);
+    queryPatience(request, status, fetched);
     return done(std::move(fetched), context);
   }
   done(outlasted(start) ? noAnswer() : answered(ByteSet()), context);
@@ -123,11 +123,12 @@ void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone don
   const ULONGLONG start = GetTickCount64();
   InternetHandle connection;
   InternetHandle request;
+  DWORD status = 0;
   switch (getFollowingRedirections(root, url, target, kLookupRequest, start + kLongestAnswerMs,
-                                   connection, request)) {
+                                   connection, request, &status)) {
     case Followed::Answer:
       // Any status but a redirection's is an answer: an error page is a body like any.
-      return deliverBody(request.get(), start, done, context);
+      return deliverBody(request.get(), status, start, done, context);
     case Followed::Nowhere:
       return done(answered(ByteSet()), context);
     case Followed::NoAnswer:

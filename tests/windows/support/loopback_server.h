@@ -40,7 +40,7 @@ struct ScriptedAnswer {
   // When not empty, the answer is for the first request holding this text
   // ("sound_id=3 "), whenever it comes; the others answer the requests in
   // their order.
-  std::string forRequest;
+  std::string forRequest = {};
 };
 
 // How the server takes its connections.
