@@ -25,7 +25,7 @@ struct TimedFetch;
 // record goes is left to end by itself.
 class FetchThreads {
  public:
-  FetchThreads() = default;
+  FetchThreads();
   ~FetchThreads();
   FetchThreads(const FetchThreads&) = delete;
   FetchThreads& operator=(const FetchThreads&) = delete;

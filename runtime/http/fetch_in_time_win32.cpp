@@ -8,6 +8,7 @@
 #include "runtime/base/worker_thread_win32.h"
 #include "runtime/http/fetch_in_time.h"
 #include "runtime/http/http_fetch.h"
+#include "runtime/platform/seams.h"
 
 // The worker writes what the fetch came to, then sets `handed`; the waiting
 // thread reads it only once it has seen `handed` set.
@@ -81,6 +82,14 @@ Fetched fetchUrlBytesInTime(const Text& url) {
   if (fetch == nullptr) return Fetched();
   return takeFetched(
       fetch, WaitForSingleObject(fetch->handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0);
+}
+
+FetchThreads::FetchThreads() {
+  // WinINet holds a server to two connections at a time, or four for
+  // HTTP/1.0, unless told otherwise for the whole process.
+  DWORD most = kMostFetchSlots;
+  wininet::internetSetOption(nullptr, INTERNET_OPTION_MAX_CONNS_PER_SERVER, &most, sizeof most);
+  wininet::internetSetOption(nullptr, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER, &most, sizeof most);
 }
 
 FetchThreads::~FetchThreads() {

@@ -507,9 +507,8 @@ TEST(CommandSideBySideTest, GivesTheServiceThePatienceItAsksFor) {
       {"TooManyAfterSeconds", "HTTP/1.0 429 Too Many Requests\r\nRetry-After: 2\r\n\r\n", 2, 2000,
        true},
       {"TooManyWithoutAWait", "HTTP/1.0 429 Too Many Requests\r\n\r\n", 2, 1000, true},
-      {"UnavailableUntilADate",
-       "HTTP/1.0 503 Service Unavailable\r\nRetry-After: " + httpDateIn(3) + "\r\n\r\n", 2, 1000,
-       true},
+      {"UnavailableUntilADate", "HTTP/1.0 503 Service Unavailable\r\nRetry-After: <date>\r\n\r\n",
+       2, 1000, true},
       {"UnavailableTooLong", "HTTP/1.0 503 Service Unavailable\r\nRetry-After: 21\r\n\r\n", 1, 0,
        false},
   };
@@ -517,7 +516,11 @@ TEST(CommandSideBySideTest, GivesTheServiceThePatienceItAsksFor) {
     SCOPED_TRACE(c.name);
     LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
     service.script(forSound("1001", {addressAnswer(kA)}));
-    service.script(forSound("1002", {c.answer}));
+    std::string answer = c.answer;
+    const std::size_t date = answer.find("<date>");
+    // Three seconds from now: at least two from the answer's time.
+    if (date != std::string::npos) answer.replace(date, 6, httpDateIn(3));
+    service.script(forSound("1002", {answer}));
     service.script(forSound("1002", {addressAnswer(kB)}));
     service.script(forSound("1003", {addressAnswer(kA)}));
     const CommandResult result = runCommand("1001 1002 1003");

@@ -183,7 +183,8 @@ TEST_P(EndUnderAnOpenBoxTest, WaitsForTheBoxToClose) {
     ASSERT_EQ(messageBoxesOf(program_), 1) << "a box stacked on the hint";
   }
   EXPECT_EQ(clipboardText(), kClipboardBefore);
-  EXPECT_EQ(windowText(window_), title);
+  // A list's title counts its last answer in; nothing else changes.
+  EXPECT_EQ(windowText(window_), c.items == 1 ? title : std::string(kMainWindowTitle) + "（2/2）");
 
   closeMessageBox(hint);
   EXPECT_EQ(closeMessageBox(), c.message);
