@@ -58,13 +58,14 @@ class Cursor {
   std::size_t at_ = 0;
 };
 
-// Days from 1970-01-01 to the civil date (the proleptic Gregorian calendar).
-std::int64_t daysFromCivil(std::int64_t year, int month, int day) {
+// Days from 1970-01-01 to the civil date (the proleptic Gregorian calendar)
+// of a year of four digits at most.
+std::int32_t daysFromCivil(std::int32_t year, int month, int day) {
   year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const std::int64_t yearOfEra = year - era * 400;
-  const std::int64_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
-  const std::int64_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  const std::int32_t era = (year >= 0 ? year : year - 399) / 400;
+  const std::int32_t yearOfEra = year - era * 400;
+  const std::int32_t dayOfYear = (153 * (month > 2 ? month - 3 : month + 9) + 2) / 5 + day - 1;
+  const std::int32_t dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
   return era * 146097 + dayOfEra - 719468;
 }
 
@@ -92,7 +93,7 @@ std::int64_t dateSeconds(std::string_view text) {
     if (!at.take(' ') || !at.clock(clock) || !at.take(' ') || !at.number(4, year)) return -1;
   }
   if (!at.atEnd() || day < 1 || day > 31) return -1;
-  return daysFromCivil(year, month, day) * 86400 + clock;
+  return static_cast<std::int64_t>(daysFromCivil(year, month, day)) * 86400 + clock;
 }
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
