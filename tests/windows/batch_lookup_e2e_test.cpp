@@ -340,6 +340,35 @@ TEST_F(BatchLookupTest, AtMostFourConnectionsAreOpenAtOnce) {
   EXPECT_EQ(requestLines(service).size(), 12u);
 }
 
+// The later an item, the sooner its answer: the message keeps the items'
+// order, and so does the clipboard.
+TEST_F(BatchLookupTest, AnswersOutOfOrderAreShownInOrder) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  for (int n = 1; n <= 6; ++n) {
+    ScriptedAnswer answer = {answerFor(n)};
+    answer.pauseMilliseconds = 700 - 100 * n;
+    service.script(forSound(std::to_string(n), answer));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(6)), "下载地址（6/6）：" + addressLines(6) + kCopiedSentence);
+  EXPECT_EQ(clipboardText(), addressesCopied(6));
+}
+
+// "Too many requests" with a wait of a second: the item is asked once more
+// after it, and found.
+TEST_F(BatchLookupTest, ATooManyRequestsAnswerIsAskedAgainAfterItsWait) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.script(forSound("1", {answerFor(1)}));
+  service.script(forSound("2", {"HTTP/1.0 429 Too Many Requests\r\nRetry-After: 1\r\n\r\n"}));
+  service.script(forSound("2", {answerFor(2)}));
+  service.script(forSound("3", {answerFor(3)}));
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(lookUp("1 2 3"), "下载地址（3/3）：" + addressLines(3) + kCopiedSentence);
+  EXPECT_GE(GetTickCount64() - start, 1000u);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 2, 3}));
+}
+
 // An answer that came whole but empty fails its item alone: the service is
 // still there, and the items after it are asked.
 TEST_F(BatchLookupTest, AnEmptyAnswerFailsItsItemAlone) {
