@@ -11,14 +11,21 @@
 #include "runtime/text/text_operations.h"
 #include "service_hosts.h"
 
+// A benchmark's build names 1, to time the same list in turn.
+#if !defined(BRENNIC_LOOKUP_JOBS)
+#define BRENNIC_LOOKUP_JOBS 4
+#endif
+const std::int32_t kWindowLookupJobs = BRENNIC_LOOKUP_JOBS;
+
 Text requestAddressOf(std::string_view soundId) {
   return requestAddressOf(SOUND_API_HOST, soundId);
 }
 
 namespace {
 
-void postStarted(void* run, std::int32_t index) {
-  postFetchStarted(*static_cast<FetchRun*>(run), index);
+// The window's title counts the items answered.
+void postCounted(void* run, std::int32_t answered) {
+  postCount(*static_cast<FetchRun*>(run), answered);
 }
 
 bool postAnswered(void* run, std::int32_t index, ByteSet body) {
@@ -40,8 +47,10 @@ OwnedArray<Text> requestsOf(const TypedText& typed) {
   return urls;
 }
 
-void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run, void*) {
-  runLookups(urls, count, {fetchUrlBytesInTime, postStarted, postAnswered, &run});
+void fetchAll(const Text* urls, std::int32_t count, FetchRun& run, void*) {
+  FetchThreads threads;
+  runLookups(urls, count, threads.pool(), kWindowLookupJobs,
+             {nullptr, nullptr, postAnswered, &run, postCounted});
 }
 
 void showNoAddress() {

@@ -17,12 +17,17 @@
 // program's own API host.
 Text requestAddressOf(std::string_view soundId);
 
+// The lookups in flight at once for a list, in the window.
+extern const std::int32_t kWindowLookupJobs;
+
 // The request of every item of a list, or of the one sound.
 OwnedArray<Text> requestsOf(const TypedText& typed);
 
 // The work of every run of lookups on the fetch's thread: the URLs fetched
-// in turn, each within its deadline, by the lookup's rules (lookup_run.h).
-void fetchInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* workContext);
+// four at a time, each within its deadline, by the lookup's rules
+// (lookup_run.h); the run's started step carries the count of those
+// answered.
+void fetchAll(const Text* urls, std::int32_t count, FetchRun& run, void* workContext);
 
 // "下载地址：获取失败", for whatever could not be made into an address;
 // resultText becomes the failure text.

@@ -25,10 +25,10 @@ struct WindowLookup : SharedRecord<WindowLookup> {
   Text settled;
 };
 
-void onItemStarted(void* context, std::int32_t index) {
+void onItemsAnswered(void* context, std::int32_t answered) {
   const WindowLookup* lookup = static_cast<const WindowLookup*>(context);
   if (!lookup->isList) return;
-  Text title = progressTitle(kMainWindowTitle, index + 1, lookup->results.total());
+  Text title = progressTitle(kMainWindowTitle, answered, lookup->results.total());
   if (!title.isAbsent()) setProgramTitle(title);
 }
 
@@ -84,8 +84,8 @@ void onLookupEnded(void* context, std::int32_t) {
 void lookUp(TypedText typed) {
   WindowLookup* lookup = WindowLookup::make(1, std::move(typed));
   if (lookup == nullptr) return showNoAddress();
-  if (!startBackgroundRun(requestsOf(lookup->typed), fetchInTurn,
-                          {onItemStarted, onItemAnswered, onLookupEnded, lookup})) {
+  if (!startBackgroundRun(requestsOf(lookup->typed), fetchAll,
+                          {onItemsAnswered, onItemAnswered, onLookupEnded, lookup})) {
     lookup->letGo();
     showNoAddress();
   }

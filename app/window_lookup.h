@@ -1,6 +1,6 @@
 // The lookup of what was typed: a list of items, one item or a text sent
 // as typed, each a run of fetches on the fetch's thread, settled as its
-// answers come, the window's title showing a list's item under way, and
+// answers come, the window's title counting a list's items answered, and
 // one message at the end.
 #pragma once
 

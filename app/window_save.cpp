@@ -37,7 +37,9 @@ struct WindowSave : SharedRecord<WindowSave> {
   SaveFiles files;
   SaveLine lines[kMostItems];
   FetchRun* run = nullptr;  // the run's thread's
-  std::int32_t posted = 0;  // the percent last posted, on the run's thread
+  // The item and percent last posted, on the run's thread.
+  std::int32_t postedItem = -1;
+  std::int32_t posted = 0;
 
   const std::string_view* numbers() const { return isList ? typed.items().numbers() : &single; }
   std::int32_t count() const { return isList ? typed.items().count() : 1; }
@@ -48,20 +50,16 @@ WindowSave* saveUnderWay = nullptr;
 
 // --- on the run's thread ---------------------------------------------------------
 
+// The lookups run ahead of the files, so the title follows the file under
+// way: each download's first report comes as it begins.
 void onBytes(void* context, std::int32_t index, std::uint64_t received, std::int64_t total) {
   WindowSave* save = static_cast<WindowSave*>(context);
-  if (total <= 0) return;
   const std::int32_t percent =
-      static_cast<std::int32_t>(received * 100 / static_cast<std::uint64_t>(total));
-  if (percent == save->posted) return;
+      total > 0 ? static_cast<std::int32_t>(received * 100 / static_cast<std::uint64_t>(total)) : 0;
+  if (index == save->postedItem && percent == save->posted) return;
+  save->postedItem = index;
   save->posted = percent;
   postProgress(*save->run, index, percent);
-}
-
-void onItemStarting(void* context, std::int32_t index) {
-  WindowSave* save = static_cast<WindowSave*>(context);
-  save->posted = 0;
-  postFetchStarted(*save->run, index);
 }
 
 // The saved file's name as a list's line shows it, or its full path for
@@ -90,9 +88,11 @@ bool onItemSaved(void* context, std::int32_t index, const SavedItem& item) {
 void saveInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* context) {
   WindowSave* save = static_cast<WindowSave*>(context);
   save->run = &run;
+  FetchThreads threads;
+  const FetchPool lookUps = threads.pool();
   runSaves(save->numbers(), count, urls,
-           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download,
-            onItemStarting, onItemSaved, save, &save->files});
+           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
+            onItemSaved, save, &save->files, &lookUps, kWindowLookupJobs});
   save->letGo();
 }
 
@@ -103,10 +103,6 @@ void showProgress(const WindowSave& save, std::int32_t index, std::int32_t perce
   if (!title.isAbsent()) setProgramTitle(title);
   showTaskbarProgress(static_cast<std::uint64_t>(index) * 100 + static_cast<std::uint64_t>(percent),
                       static_cast<std::uint64_t>(save.count()) * 100);
-}
-
-void onSaveStarted(void* context, std::int32_t index) {
-  showProgress(*static_cast<const WindowSave*>(context), index, 0);
 }
 
 void onSaveProgress(void* context, std::int32_t index, std::int32_t percent) {
@@ -168,12 +164,13 @@ void saveToDownloads(TypedText typed) {
   WindowSave* save = WindowSave::make(2, std::move(typed), std::move(folder));
   if (save == nullptr) return showNoAddress();
   if (!startBackgroundRun(requestsOf(save->typed), saveInTurn,
-                          {onSaveStarted, onItemIn, onSaveEnded, save, onSaveProgress}, save)) {
+                          {nullptr, onItemIn, onSaveEnded, save, onSaveProgress}, save)) {
     save->letGo();  // the thread's hold
     save->letGo();
     return showNoAddress();
   }
   saveUnderWay = save;
+  showProgress(*save, 0, 0);
 }
 
 void giveUpSaveUnderWay() {

@@ -1,28 +1,52 @@
-// The lookups of many items, one after another, by the rules that the
-// window and the command line keep alike. Nothing here waits on its own:
-// the fetch, with its bounds and deadline, is the caller's.
+// The lookups of many items, side by side or one after another, by the
+// rules that the window and the command line keep alike. Nothing here waits
+// on its own: the fetches, with their waits and bounds, are the pool's.
 #pragma once
 
 #include <cstdint>
 
 #include "runtime/base/text.h"
+#include "runtime/http/fetch_pool.h"
 #include "runtime/http/fetched.h"
 
 struct LookupRunSteps {
-  // The fetch of one URL: what it came to.
+  // The fetch of one URL: what it came to. Used only by the run in turn
+  // without a pool.
   Fetched (*fetch)(const Text& url);
-  // The fetch of URL `index` begins. May be null.
+  // The first fetch of URL `index` begins. May be null.
   void (*started)(void* context, std::int32_t index);
-  // The body of URL `index`, absent when its fetch brought none. False when
-  // no more is to be fetched: whoever was told has gone.
+  // The body of URL `index`, absent when its fetch brought none, told in the
+  // URLs' order. False when no more is to be fetched: whoever was told has
+  // gone.
   bool (*answered)(void* context, std::int32_t index, ByteSet body);
   void* context;
+  // So many URLs have their answer, whatever their order: 0 as the run
+  // begins, then once more with each. May be null.
+  void (*counted)(void* context, std::int32_t answered) = nullptr;
 };
 
-// Fetches the `count` URLs at `urls` in their order, handing each body over
-// as soon as it is in. A fetch that finds no service (no connection, no
-// answer, the deadline) ends the run: the service is taken for dead, and
-// the URLs after it are not fetched. An answer without a body, or a URL
-// that cannot be sent, fails that URL alone. Returns the number of bodies
-// handed over.
+// Each item's lookups end within this of its first request, its waits for
+// the service's patience included.
+inline constexpr std::uint32_t kLongestItemMilliseconds = 30000;
+// A 429 or 503 answer asking for a longer wait is taken as it is.
+inline constexpr std::int32_t kLongestPatienceSeconds = 20;
+// The wait after a 429 or 503 answer without a Retry-After.
+inline constexpr std::int32_t kPatienceWithoutRetryAfterSeconds = 1;
+inline constexpr std::int32_t kMostRequestsPerItem = 6;
+
+// Fetches the `count` URLs at `urls` through `pool`, `jobs` at a time (1 to
+// kMostFetchSlots), in their order, and tells each body once it and every
+// body before it are in. A fetch that finds no service (no connection, no
+// answer, its bound) ends the run: the service is taken for dead, no URL is
+// fetched after it, and those under way are waited for and told. An answer
+// without a body, or a URL that cannot be sent, fails that URL alone. A 429
+// or 503 answer asking for at most kLongestPatienceSeconds (1 s when it
+// names no time) is asked again after that wait, within the item's bound;
+// one fetch at a time from then on. Returns the number of bodies told.
+std::int32_t runLookups(const Text* urls, std::int32_t count, const FetchPool& pool,
+                        std::int32_t jobs, const LookupRunSteps& steps);
+
+// The same, one fetch at a time through `steps.fetch`, which waits for
+// nothing: a 429 or 503 answer is taken as it is, but for one asking for no
+// wait at all.
 std::int32_t runLookups(const Text* urls, std::int32_t count, const LookupRunSteps& steps);

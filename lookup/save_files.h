@@ -12,7 +12,8 @@
 
 class SaveFiles {
  public:
-  // As a download's bytes arrive, now and then: `total` is -1 when unknown.
+  // As a download begins (0 of -1), and as its bytes arrive, now and then:
+  // `total` is -1 when unknown.
   using Progress = void (*)(void* context, std::int32_t index, std::uint64_t received,
                             std::int64_t total);
 

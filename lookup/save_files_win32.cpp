@@ -117,6 +117,7 @@ SaveFault SaveFiles::download(void* context, std::int32_t index, const Text& add
                                }
                              },
                              &files};
+  if (files.progress_ != nullptr) files.progress_(files.progressContext_, index, 0, -1);
   const DownloadEnd end = downloadFile(address, sink);  // sets fileFault_ as it writes
   SaveFault fault = faultOf(end, files.fileFault_);
   {

@@ -3,6 +3,8 @@
 
 #include <utility>
 
+#include "lookup/lookup_run.h"
+
 std::string_view saveFaultText(SaveFault fault) {
   switch (fault) {
     case SaveFault::None:
@@ -45,35 +47,44 @@ SaveFault openNamed(const FileName& name, const SaveSteps& steps) {
   }
 }
 
-// Looks the item up and saves its file.
-SavedItem saveItem(std::string_view number, const Text& url, const SaveSteps& steps,
-                   std::int32_t index, bool& serviceGone) {
-  Fetched fetched = steps.lookUp(url);
-  serviceGone = fetched.end == FetchEnd::NoAnswer;
+struct SaveRun {
+  const std::string_view* numbers;
+  const SaveSteps& steps;
+  bool diskFull;
+  bool unheard;  // whoever was told has gone
+};
+
+// Saves the file of item `index` from its answer, and tells it. False ends
+// the asking: whoever was told has gone, or the disk is full.
+bool saveAnswered(void* context, std::int32_t index, ByteSet body) {
+  SaveRun& run = *static_cast<SaveRun*>(context);
+  const SaveSteps& steps = run.steps;
   Text address;
-  const AnswerOutcome outcome = settleBody(std::move(fetched.body), address);
-  if (outcome != AnswerOutcome::Address) return {outcome, SaveFault::None};
-  SaveFault fault = openNamed(fileNameFor(address.view(), number, steps.ansi), steps);
-  if (fault == SaveFault::None) fault = steps.download(steps.files, index, address);
-  return {outcome, fault};
+  SavedItem item = {settleBody(std::move(body), address), SaveFault::None};
+  if (item.outcome == AnswerOutcome::Address) {
+    item.fault = openNamed(fileNameFor(address.view(), run.numbers[index], steps.ansi), steps);
+    if (item.fault == SaveFault::None) item.fault = steps.download(steps.files, index, address);
+  }
+  run.diskFull = item.fault == SaveFault::DiskFull;
+  run.unheard = !steps.told(steps.context, index, item);
+  return !run.unheard && !run.diskFull;
 }
 
 }  // namespace
 
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps) {
-  bool serviceGone = false;
-  bool diskFull = false;
-  for (std::int32_t i = 0; i < count; ++i) {
-    SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};
-    if (diskFull) {
-      item = {AnswerOutcome::Address, SaveFault::DiskFull};
-    } else if (!serviceGone) {
-      if (steps.started != nullptr) steps.started(steps.context, i);
-      item = saveItem(numbers[i], urls[i], steps, i, serviceGone);
-      diskFull = item.fault == SaveFault::DiskFull;
-    }
-    if (!steps.told(steps.context, i, item)) return i + 1;
+  SaveRun run = {numbers, steps, false, false};
+  const LookupRunSteps lookups = {steps.lookUp, steps.started, saveAnswered, &run};
+  std::int32_t told = steps.lookUps == nullptr
+                          ? runLookups(urls, count, lookups)
+                          : runLookups(urls, count, *steps.lookUps, steps.jobs, lookups);
+  if (run.unheard) return told;
+  // The items after a full disk, or after a service gone, are told unasked.
+  const SavedItem unasked = run.diskFull ? SavedItem{AnswerOutcome::Address, SaveFault::DiskFull}
+                                         : SavedItem{AnswerOutcome::NoAddress, SaveFault::None};
+  for (; told < count; ++told) {
+    if (!steps.told(steps.context, told, unasked)) return told + 1;
   }
   return count;
 }

@@ -10,6 +10,7 @@
 #include "lookup/answer_outcome.h"
 #include "lookup/save_name.h"
 #include "runtime/base/text.h"
+#include "runtime/http/fetch_pool.h"
 #include "runtime/http/fetched.h"
 
 // Why a sound whose address was found is not saved.
@@ -53,14 +54,20 @@ struct SaveSteps {
   bool (*told)(void* context, std::int32_t index, const SavedItem& item);
   void* context;
   void* files;  // the file steps' own
+  // When given, the lookups go through it, `jobs` at a time, ahead of the
+  // files (lookup_run.h), and lookUp is not used; the files stay one at a
+  // time, in order.
+  const FetchPool* lookUps = nullptr;
+  std::int32_t jobs = 1;
 };
 
 // The most numbers tried after a name that is taken: "name (2)" on.
 inline constexpr std::int32_t kMostNumberedNames = 9999;
 
 // Saves the `count` items whose numbers are at `numbers` and requests at
-// `urls`, one after another, telling each. A lookup that finds no service
-// ends the asking, and so does a full disk: the items after either are told
-// without being asked. Returns the number of items told.
+// `urls`, one after another, telling each; their lookups may run ahead
+// (lookUps). A lookup that finds no service ends the asking, and so does a
+// full disk: the items after either are told without being asked. Returns
+// the number of items told.
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps);

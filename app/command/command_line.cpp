@@ -15,8 +15,19 @@ bool startsWith(std::string_view text, std::string_view start) {
   return text.size() >= start.size() && std::memcmp(text.data(), start.data(), start.size()) == 0;
 }
 
-// "--save" takes the argument after it as its folder.
-bool takesTheNext(std::string_view argument) { return argument == kSave; }
+constexpr std::string_view kJobsWithCount = "--jobs=";
+
+// "--save" takes the argument after it as its folder, "-j" and "--jobs" as
+// their count.
+bool takesTheNext(std::string_view argument) {
+  return argument == kSave || argument == "-j" || argument == "--jobs";
+}
+
+// The count of lookups at a time, "1" to "8"; 0 when it is none.
+std::int32_t jobsOf(std::string_view count) {
+  if (count.size() != 1 || count[0] < '1' || count[0] > '8') return 0;
+  return count[0] - '0';
+}
 
 }  // namespace
 
@@ -36,9 +47,9 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
     } else if (argument == "--tsv") {
       request.tabbed = true;
-    } else if (takesTheNext(argument) || startsWith(argument, kSaveWithFolder)) {
+    } else if (argument == kSave || startsWith(argument, kSaveWithFolder)) {
       std::string_view folder = argument;
-      if (takesTheNext(argument)) {
+      if (argument == kSave) {
         folder = i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
       } else {
         folder.remove_prefix(kSaveWithFolder.size());
@@ -46,6 +57,15 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
       request.save = true;
       request.saveFolder = folder;
       if (folder.empty() && request.unknownOption.empty()) request.unknownOption = argument;
+    } else if (argument == "-j" || argument == "--jobs" || startsWith(argument, kJobsWithCount)) {
+      std::string_view count = argument;
+      if (startsWith(argument, kJobsWithCount)) {
+        count.remove_prefix(kJobsWithCount.size());
+      } else {
+        count = i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
+      }
+      request.jobs = jobsOf(count);
+      if (request.jobs == 0 && request.unknownOption.empty()) request.unknownOption = argument;
     } else if (argument == "-h" || argument == "--help") {
       help = true;
     } else if (argument == "--version") {

@@ -1,6 +1,7 @@
 // What brennic-url's command line asks for: its options and its items.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/base/text.h"
@@ -12,6 +13,7 @@ struct CommandRequest {
   bool tabbed = false;             // --tsv
   bool save = false;               // --save DIR or --save=DIR
   std::string_view saveFolder;     // its DIR, not empty
+  std::int32_t jobs = 4;           // -j N, --jobs N or --jobs=N: lookups at a time, 1 to 8
   std::string_view unknownOption;  // the first one, for UsageError
   // Whether items were given as arguments; when not, they are read from
   // standard input.
@@ -22,7 +24,8 @@ struct CommandRequest {
 
 // Reads `argc` arguments at `argv`, the program's name first. Options may
 // stand anywhere before "--", after which every argument is an item:
-// "--tsv", "--save DIR" or "--save=DIR", "-h" or "--help", "--version";
-// any other argument beginning with "-" is an unknown option, and "--save"
-// without a folder is one too: a usage error whatever else is asked.
+// "--tsv", "--save DIR" or "--save=DIR", "-j N", "--jobs N" or "--jobs=N",
+// "-h" or "--help", "--version"; any other argument beginning with "-" is an
+// unknown option, and "--save" without a folder, or a count of jobs but 1
+// to 8, is one too: a usage error whatever else is asked.
 CommandRequest readCommandLine(int argc, const char* const* argv);

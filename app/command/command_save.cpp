@@ -121,7 +121,8 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
 
 }  // namespace
 
-int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form) {
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form,
+              std::int32_t jobs) {
   CommandSave save(items, form, fullFolderPath(folder));
   if (save.files.folder() == nullptr || !makeFolders(save.files.folder())) {
     const bool said = writeStandard(StandardStream::Error, kFolderRefusedStart) &&
@@ -130,9 +131,11 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder, 
     return said ? kSomeNotSaved : kWriteFailed;
   }
   save.progress = standardIsConsole(StandardStream::Error);
+  FetchThreads threads;
+  const FetchPool lookUps = threads.pool();
   runSaves(items.numbers(), items.count(), urls,
            {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
-            tellSaved, &save, &save.files});
+            tellSaved, &save, &save.files, &lookUps, jobs});
   clearProgress(save);
   if (save.writeFailed) return kWriteFailed;
   return save.allSaved ? kAllSaved : kSomeNotSaved;

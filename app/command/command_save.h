@@ -3,6 +3,7 @@
 // standard output; a progress line on standard error when it is a console.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "lookup/batch_texts.h"
@@ -11,5 +12,7 @@
 
 // Saves the sounds of `items`, whose requests are `urls`, into `folder` (in
 // the ANSI code page, made with its parents when missing). The exit status:
-// 0 all saved, 1 some not, 3 a line could not be written.
-int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form);
+// 0 all saved, 1 some not, 3 a line could not be written. The lookups run
+// `jobs` at a time ahead of the files, which come one at a time.
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form,
+              std::int32_t jobs);

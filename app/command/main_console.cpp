@@ -82,10 +82,11 @@ OwnedArray<Text> requestAddresses(const ItemList& items) {
 int lookUp(const ItemList& items, const CommandRequest& request, ItemLineForm form) {
   const OwnedArray<Text> urls = requestAddresses(items);
   if (urls.isEmpty()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
-  if (request.save) return saveItems(items, urls.values(), request.saveFolder, form);
+  if (request.save) return saveItems(items, urls.values(), request.saveFolder, form, request.jobs);
   CommandRun run = {items, form, true, false};
-  std::int32_t answered =
-      runLookups(urls.values(), urls.count(), {fetchUrlBytesInTime, nullptr, onAnswered, &run});
+  FetchThreads threads;
+  std::int32_t answered = runLookups(urls.values(), urls.count(), threads.pool(), request.jobs,
+                                     {nullptr, nullptr, onAnswered, &run});
   // The items after a failed fetch were never asked: the service is dead.
   for (; answered < items.count() && !run.writeFailed; ++answered) {
     tell(run, answered, AnswerOutcome::NoAddress, Text());

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "runtime/base/text.h"
+#include "runtime/http/fetch_pool.h"
 #include "runtime/http/fetched.h"
 
 inline constexpr std::uint32_t kLongestFetchMilliseconds = 30000;
@@ -16,6 +17,31 @@ inline constexpr std::uint32_t kLongestFetchMilliseconds = 30000;
 // the fetch has not ended within kLongestFetchMilliseconds. Its thread is
 // then left to end by itself.
 Fetched fetchUrlBytesInTime(const Text& url);
+
+struct TimedFetch;
+
+// Such fetches side by side, each on a thread of its own and waited for no
+// longer than its bound (fetch_pool.h). A fetch still under way when the
+// record goes is left to end by itself.
+class FetchThreads {
+ public:
+  FetchThreads();
+  ~FetchThreads();
+  FetchThreads(const FetchThreads&) = delete;
+  FetchThreads& operator=(const FetchThreads&) = delete;
+
+  // The pool of this record's slots.
+  FetchPool pool();
+
+ private:
+  static bool start(void* self, std::int32_t slot, const Text& url, std::uint32_t waitMilliseconds,
+                    std::uint32_t boundMilliseconds);
+  static std::int32_t next(void* self, Fetched& fetched);
+  static std::uint64_t now(void* self);
+
+  TimedFetch* slots_[kMostFetchSlots] = {};
+  std::uint64_t deadlines_[kMostFetchSlots] = {};
+};
 
 // Whether such a fetch has yet to end on its thread: it may be closing its
 // connection after its body was handed over, or still waiting after its

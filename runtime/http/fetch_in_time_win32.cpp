@@ -8,20 +8,26 @@
 #include "runtime/base/worker_thread_win32.h"
 #include "runtime/http/fetch_in_time.h"
 #include "runtime/http/http_fetch.h"
-
-namespace {
+#include "runtime/platform/seams.h"
 
 // The worker writes what the fetch came to, then sets `handed`; the waiting
 // thread reads it only once it has seen `handed` set.
 struct TimedFetch : SharedRecord<TimedFetch> {
-  TimedFetch(Text itsUrl, HANDLE itsEvent) : url(std::move(itsUrl)), handed(itsEvent) {}
+  TimedFetch(Text itsUrl, HANDLE itsEvent, DWORD itsWait)
+      : url(std::move(itsUrl)), handed(itsEvent), wait(itsWait) {}
   ~TimedFetch() { CloseHandle(handed); }
   Text url;
   Fetched fetched;
   HANDLE handed;
+  DWORD wait;  // before the fetch begins
 };
 
+namespace {
+
 WorkerPark fetchWorkers = {nullptr};
+// Each slot of a pool has its thread of its own, so that one slot after
+// another reuses it.
+WorkerPark slotWorkers[kMostFetchSlots] = {};
 // Fetches not yet ended on their threads, those given up included.
 volatile LONG fetchesUnderWay = 0;
 
@@ -33,37 +39,98 @@ void handOver(Fetched fetched, void* context) {
 
 void fetchOnWorker(void* context) {
   TimedFetch* fetch = static_cast<TimedFetch*>(context);
+  if (fetch->wait != 0) Sleep(fetch->wait);
   fetchUrlBytesThen(fetch->url, handOver, fetch);
   fetch->letGo();
   InterlockedDecrement(&fetchesUnderWay);
 }
 
-TimedFetch* newFetch(const Text& url) {
+// The fetch of `url` begun on a thread of `park` after `wait`, its record
+// held by the caller and the thread; null when it cannot begin.
+TimedFetch* startFetch(const Text& url, DWORD wait, WorkerPark& park) {
   HANDLE handed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (handed == nullptr) return nullptr;
-  TimedFetch* fetch = TimedFetch::make(2, Text::copyOf(url.bytes(), url.view().size()), handed);
-  if (fetch == nullptr) CloseHandle(handed);
+  TimedFetch* fetch =
+      TimedFetch::make(2, Text::copyOf(url.bytes(), url.view().size()), handed, wait);
+  if (fetch == nullptr) {
+    CloseHandle(handed);
+    return nullptr;
+  }
+  InterlockedIncrement(&fetchesUnderWay);
+  if (!runOnWorkerThread(park, fetchOnWorker, fetch)) {
+    InterlockedDecrement(&fetchesUnderWay);
+    fetch->letGo();  // the worker's hold
+    fetch->letGo();
+    return nullptr;
+  }
   return fetch;
+}
+
+// What `fetch` came to, or no answer when it has not handed it over; the
+// caller's hold let go.
+Fetched takeFetched(TimedFetch* fetch, bool handed) {
+  Fetched fetched;
+  if (handed) fetched = std::move(fetch->fetched);
+  fetch->letGo();
+  return fetched;
 }
 
 }  // namespace
 
 Fetched fetchUrlBytesInTime(const Text& url) {
-  TimedFetch* fetch = newFetch(url);
+  TimedFetch* fetch = startFetch(url, 0, fetchWorkers);
   if (fetch == nullptr) return Fetched();
-  InterlockedIncrement(&fetchesUnderWay);
-  if (!runOnWorkerThread(fetchWorkers, fetchOnWorker, fetch)) {
-    InterlockedDecrement(&fetchesUnderWay);
-    fetch->letGo();  // the worker's hold
-    fetch->letGo();
-    return Fetched();
-  }
-  Fetched fetched;
-  if (WaitForSingleObject(fetch->handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0) {
-    fetched = std::move(fetch->fetched);
-  }
-  fetch->letGo();
-  return fetched;
+  return takeFetched(
+      fetch, WaitForSingleObject(fetch->handed, kLongestFetchMilliseconds) == WAIT_OBJECT_0);
 }
+
+FetchThreads::FetchThreads() {
+  // WinINet holds a server to two connections at a time, or four for
+  // HTTP/1.0, unless told otherwise for the whole process.
+  DWORD most = kMostFetchSlots;
+  wininet::internetSetOption(nullptr, INTERNET_OPTION_MAX_CONNS_PER_SERVER, &most, sizeof most);
+  wininet::internetSetOption(nullptr, INTERNET_OPTION_MAX_CONNS_PER_1_0_SERVER, &most, sizeof most);
+}
+
+FetchThreads::~FetchThreads() {
+  for (TimedFetch* fetch : slots_) {
+    if (fetch != nullptr) fetch->letGo();
+  }
+}
+
+FetchPool FetchThreads::pool() { return {start, next, now, kLongestFetchMilliseconds, this}; }
+
+bool FetchThreads::start(void* self, std::int32_t slot, const Text& url,
+                         std::uint32_t waitMilliseconds, std::uint32_t boundMilliseconds) {
+  FetchThreads& threads = *static_cast<FetchThreads*>(self);
+  threads.slots_[slot] = startFetch(url, waitMilliseconds, slotWorkers[slot]);
+  threads.deadlines_[slot] = GetTickCount64() + waitMilliseconds + boundMilliseconds;
+  return threads.slots_[slot] != nullptr;
+}
+
+std::int32_t FetchThreads::next(void* self, Fetched& fetched) {
+  FetchThreads& threads = *static_cast<FetchThreads*>(self);
+  HANDLE handed[kMostFetchSlots];
+  std::int32_t slotOf[kMostFetchSlots];
+  DWORD count = 0;
+  std::int32_t first = -1;  // the slot whose deadline comes first
+  for (std::int32_t slot = 0; slot < kMostFetchSlots; ++slot) {
+    if (threads.slots_[slot] == nullptr) continue;
+    handed[count] = threads.slots_[slot]->handed;
+    slotOf[count++] = slot;
+    if (first < 0 || threads.deadlines_[slot] < threads.deadlines_[first]) first = slot;
+  }
+  if (first < 0) return 0;
+  const ULONGLONG now = GetTickCount64();
+  const DWORD wait =
+      threads.deadlines_[first] > now ? static_cast<DWORD>(threads.deadlines_[first] - now) : 0;
+  const DWORD woken = WaitForMultipleObjects(count, handed, FALSE, wait);
+  const bool wasHanded = woken < WAIT_OBJECT_0 + count;
+  const std::int32_t slot = wasHanded ? slotOf[woken - WAIT_OBJECT_0] : first;
+  fetched = takeFetched(std::exchange(threads.slots_[slot], nullptr), wasHanded);
+  return slot;
+}
+
+std::uint64_t FetchThreads::now(void*) { return GetTickCount64(); }
 
 bool fetchThreadsAlive() { return InterlockedCompareExchange(&fetchesUnderWay, 0, 0) > 0; }

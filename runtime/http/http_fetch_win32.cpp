@@ -10,6 +10,7 @@
 
 #include "runtime/http/http_fetch_body.h"
 #include "runtime/http/http_request_win32.h"
+#include "runtime/http/retry_after.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr char kAcceptHeader[] = "Accept: */*\r\n\r\n";
 // Wide enough for any sane Content-Length; a longer value fails the query
 // and the default read size is used.
 constexpr DWORD kContentLengthSize = 32;
+// Room for any date, and any number of seconds worth reading.
+constexpr DWORD kRetryAfterSize = 64;
 
 // A silent or slow service cannot hold a lookup for ever: each wait on the
 // connection is bounded, and so is the whole answer, from the first request
@@ -76,14 +79,36 @@ Fetched noAnswer() { return {FetchEnd::NoAnswer, ByteSet()}; }
 
 bool outlasted(ULONGLONG start) { return GetTickCount64() - start > kLongestAnswerMs; }
 
+// The seconds since 1970 now.
+std::int64_t secondsNow() {
+  FILETIME now;
+  GetSystemTimeAsFileTime(&now);
+  const std::uint64_t ticks = (static_cast<std::uint64_t>(now.dwHighDateTime) << 32) |
+                              now.dwLowDateTime;  // of 100 ns since 1601
+  return static_cast<std::int64_t>(ticks / 10000000) - 11644473600;
+}
+
+// The answer's status, with the wait its Retry-After asks for when the
+// service is asking for patience.
+void queryPatience(HINTERNET request, DWORD status, Fetched& fetched) {
+  fetched.status = status;
+  if (status != 429 && status != 503) return;
+  char value[kRetryAfterSize];
+  if (queryHeaderText(request, HTTP_QUERY_RETRY_AFTER, value, sizeof value)) {
+    fetched.retryAfter = retryAfterSeconds(value, secondsNow());
+  }
+}
+
 // Reads the body of the answer to `request` and hands it to `done`. A body
 // too large is the service's answer all the same; one not in by the bound is none.
-void deliverBody(HINTERNET request, ULONGLONG start, FetchDone done, void* context) {
+void deliverBody(HINTERNET request, DWORD status, ULONGLONG start, FetchDone done, void* context) {
   std::int32_t announced = queryContentLength(request);
   FetchBody body;
   body.expect(announced > 0 ? static_cast<std::size_t>(announced) : 0);
   if (readBody(request, readSizeForContentLength(announced), start, body)) {
-    return done(answered(body.toByteSet()), context);
+    Fetched fetched = answered(body.toByteSet());
+    queryPatience(request, status, fetched);
+    return done(std::move(fetched), context);
   }
   done(outlasted(start) ? noAnswer() : answered(ByteSet()), context);
 }
@@ -98,11 +123,12 @@ void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone don
   const ULONGLONG start = GetTickCount64();
   InternetHandle connection;
   InternetHandle request;
+  DWORD status = 0;
   switch (getFollowingRedirections(root, url, target, kLookupRequest, start + kLongestAnswerMs,
-                                   connection, request)) {
+                                   connection, request, &status)) {
     case Followed::Answer:
       // Any status but a redirection's is an answer: an error page is a body like any.
-      return deliverBody(request.get(), start, done, context);
+      return deliverBody(request.get(), status, start, done, context);
     case Followed::Nowhere:
       return done(answered(ByteSet()), context);
     case Followed::NoAnswer:

@@ -181,7 +181,8 @@ bool queryHeaderText(HINTERNET request, DWORD infoLevel, char* buffer, DWORD cap
 
 Followed getFollowingRedirections(HINTERNET root, const Text& url, FetchTarget& target,
                                   const RequestShape& shape, ULONGLONG giveUpAt,
-                                  InternetHandle& connection, InternetHandle& request) {
+                                  InternetHandle& connection, InternetHandle& request,
+                                  DWORD* status) {
   Text redirectedTo;
   std::string_view requested = url.view();
   for (int redirections = 0;; ++redirections) {
@@ -194,7 +195,11 @@ Followed getFollowingRedirections(HINTERNET root, const Text& url, FetchTarget& 
     }
     request = sendRequest(connection.get(), target, shape);
     if (!request) return Followed::NoAnswer;
-    if (!isRedirection(queryStatus(request.get()))) return Followed::Answer;
+    const DWORD answered = queryStatus(request.get());
+    if (!isRedirection(answered)) {
+      if (status != nullptr) *status = answered;
+      return Followed::Answer;
+    }
 
     if (GetTickCount64() > giveUpAt) return Followed::NoAnswer;
     if (redirections == kMostRedirections) return Followed::Nowhere;

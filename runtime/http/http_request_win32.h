@@ -47,10 +47,12 @@ enum class Followed {
 // answers' redirections, at most kMostRedirections, until `giveUpAt`
 // (GetTickCount64). A redirection's request is closed before the next is
 // sent, and its connection too when the next goes to another server; on
-// Answer both handles are left open for the caller to read and close.
+// Answer both handles are left open for the caller to read and close, and
+// `status`, when given, holds the answer's status code.
 Followed getFollowingRedirections(HINTERNET root, const Text& url, FetchTarget& target,
                                   const RequestShape& shape, ULONGLONG giveUpAt,
-                                  InternetHandle& connection, InternetHandle& request);
+                                  InternetHandle& connection, InternetHandle& request,
+                                  DWORD* status = nullptr);
 
 // The answer's status code; 0 when the platform gives none.
 DWORD queryStatus(HINTERNET request);

@@ -11,8 +11,9 @@
 
 // What a run tells the user-interface thread, each with the run's context.
 struct FetchRunHandlers {
-  // The fetch of URL `index` begins. May be null.
-  void (*onFetchStarted)(void* context, std::int32_t index);
+  // The work's count so far, as it tells it (a list's items answered).
+  // May be null.
+  void (*onCount)(void* context, std::int32_t count);
   // The body of URL `index` is in (absent when that fetch brought none):
   // called whether a message box is up or not, so it shows none.
   void (*onBody)(void* context, std::int32_t index, ByteSet body);
@@ -29,8 +30,8 @@ struct FetchRunHandlers {
 // The run as its own thread sees it.
 struct FetchRun;
 
-// On the run's thread: the fetch of URL `index` begins.
-void postFetchStarted(FetchRun& run, std::int32_t index);
+// On the run's thread: the work's count so far.
+void postCount(FetchRun& run, std::int32_t count);
 // On the run's thread: the work on URL `index` has come to `value`.
 void postProgress(FetchRun& run, std::int32_t index, std::int32_t value);
 // On the run's thread: the body of URL `index` is in (absent when that

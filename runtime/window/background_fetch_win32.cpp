@@ -17,8 +17,9 @@
 namespace {
 
 constexpr char kNotifyClass[] = "BrennicFetchNotify";
-// Each carries the fetch's index in wParam and the run's serial in lParam.
-constexpr UINT kFetchStartedMessage = WM_APP + 1;
+// Each carries a fetch's index, or the count, in wParam and the run's serial
+// in lParam.
+constexpr UINT kCountMessage = WM_APP + 1;
 constexpr UINT kBodyMessage = WM_APP + 2;
 constexpr UINT kRunDoneMessage = WM_APP + 3;
 // The last message box has closed while the run's end waited for it.
@@ -111,10 +112,8 @@ bool isCurrent(LPARAM serial) {
   return fetch.state == RunState::Running && serial == fetch.run->serial;
 }
 
-void onFetchStarted(std::int32_t index) {
-  if (fetch.handlers.onFetchStarted != nullptr) {
-    fetch.handlers.onFetchStarted(fetch.handlers.context, index);
-  }
+void onCount(std::int32_t count) {
+  if (fetch.handlers.onCount != nullptr) fetch.handlers.onCount(fetch.handlers.context, count);
 }
 
 void onBodyIn(std::int32_t index) {
@@ -131,8 +130,8 @@ void onRunDone() {
 LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   const std::int32_t index = static_cast<std::int32_t>(wParam);
   switch (message) {
-    case kFetchStartedMessage:
-      if (isCurrent(lParam)) onFetchStarted(index);
+    case kCountMessage:
+      if (isCurrent(lParam)) onCount(index);
       return 0;
     case kBodyMessage:
       if (isCurrent(lParam)) onBodyIn(index);
@@ -168,9 +167,7 @@ HWND notifyWindow() {
 
 }  // namespace
 
-void postFetchStarted(FetchRun& run, std::int32_t index) {
-  post(&run, kFetchStartedMessage, index);
-}
+void postCount(FetchRun& run, std::int32_t count) { post(&run, kCountMessage, count); }
 
 void postProgress(FetchRun& run, std::int32_t index, std::int32_t value) {
   PostMessageA(fetch.notify, kProgressMessage, static_cast<WPARAM>(index),

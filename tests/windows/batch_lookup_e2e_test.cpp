@@ -2,6 +2,7 @@
 // a loopback test service, is given a list of numbers and share-page
 // addresses; the test reads the window's title while the list is looked
 // up, the one message box, the clipboard and what the service received.
+#include <algorithm>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,19 +30,23 @@ std::string numbersUpTo(int count) {
 
 class BatchLookupTest : public SongLookupTest {
  protected:
-  // The request lines the service received from the `from`th request on.
+  // The request lines the service received from the `from`th request on,
+  // sorted: they go out side by side.
   static std::vector<std::string> requestLines(LoopbackServer& service, std::size_t from = 0) {
     std::vector<std::string> lines;
     const std::vector<std::string> requests = service.requestsSoFar();
     for (std::size_t i = from; i < requests.size(); ++i) lines.push_back(requestLine(requests[i]));
+    std::sort(lines.begin(), lines.end());
     return lines;
   }
 
+  // The request lines of `soundIds`, sorted.
   static std::vector<std::string> requestsOf(std::vector<int> soundIds) {
     std::vector<std::string> lines;
     for (int soundId : soundIds) {
       lines.push_back("GET /sound/info?sound_id=" + std::to_string(soundId) + " HTTP/1.0");
     }
+    std::sort(lines.begin(), lines.end());
     return lines;
   }
 };
@@ -54,8 +59,8 @@ TEST_F(BatchLookupTest, TwoItemsWithEachSeparator) {
   ASSERT_NO_FATAL_FAILURE(startProgram());
   for (const char* separator : separators) {
     SCOPED_TRACE(std::string("separator \"") + separator + "\"");
-    service.script({answerFor(1)});
-    service.script({answerFor(2)});
+    service.script(forSound(std::to_string(1), {answerFor(1)}));
+    service.script(forSound(std::to_string(2), {answerFor(2)}));
     const std::size_t before = service.requestsSoFar().size();
     EXPECT_EQ(lookUp(std::string("1") + separator + "2"),
               "下载地址（2/2）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + kCopiedSentence);
@@ -66,8 +71,8 @@ TEST_F(BatchLookupTest, TwoItemsWithEachSeparator) {
 
 TEST_F(BatchLookupTest, ShareAddressesAndARepeatedNumber) {
   LoopbackServer service(programPaths().servicePort);
-  service.script({answerFor(1)});
-  service.script({answerFor(2)});
+  service.script(forSound(std::to_string(1), {answerFor(1)}));
+  service.script(forSound(std::to_string(2), {answerFor(2)}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   EXPECT_EQ(lookUp("http://" + bareWebHost() + "/sound/1?from=share，2 1\r\n" + bareWebHost() +
                    "/sound/2"),
@@ -114,7 +119,9 @@ class BatchOutcomeTest : public BatchLookupTest, public testing::WithParamInterf
 
 TEST_P(BatchOutcomeTest, ShowsEachItemAndCopiesEveryAddress) {
   LoopbackServer service(programPaths().servicePort);
-  for (const std::string& answer : GetParam().answers) service.script({answer});
+  for (std::size_t i = 0; i < GetParam().answers.size(); ++i) {
+    service.script(forSound(std::to_string(i + 1), {GetParam().answers[i]}));
+  }
   ASSERT_NO_FATAL_FAILURE(startProgram());
   EXPECT_EQ(lookUp("1 2 3"), GetParam().message);
   EXPECT_EQ(clipboardText(), GetParam().clipboard);
@@ -149,7 +156,7 @@ TEST_F(BatchLookupTest, FiftyItemsAreLookedUpAndTwentyShown) {
   std::string shown;
   std::string copied;
   for (int n = 1; n <= 50; ++n) {
-    service.script({answerFor(n)});
+    service.script(forSound(std::to_string(n), {answerFor(n)}));
     all.push_back(n);
     if (n <= 20) shown += "\r\n" + addressOf(n);
     copied += (n > 1 ? "\r\n" : "") + addressOf(n);
@@ -240,10 +247,10 @@ class ClipboardHeldTest : public BatchLookupTest, public testing::WithParamInter
 TEST_P(ClipboardHeldTest, TheCopyWaitsUpToASecondAndThenShowsEveryAddress) {
   const HeldCase& c = GetParam();
   LoopbackServer service(programPaths().servicePort);
-  for (int n = 1; n < c.items; ++n) service.script({answerFor(n)});
+  for (int n = 1; n < c.items; ++n) service.script(forSound(std::to_string(n), {answerFor(n)}));
   ScriptedAnswer last = {answerFor(c.items)};
   last.pauseMilliseconds = 100;
-  service.script(last);
+  service.script(forSound(std::to_string(c.items), last));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   const std::string typed = c.items == 1 ? "1" : numbersUpTo(c.items);
   SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
@@ -276,13 +283,12 @@ INSTANTIATE_TEST_SUITE_P(
 
 // --- while a list is looked up ----------------------------------------------------------
 
-TEST_F(BatchLookupTest, ADeadServiceEndsTheListWithinOneLookupsTime) {
-  LoopbackServer service(programPaths().servicePort);
-  service.script({answerFor(1)});
-  service.script({answerFor(2)});
-  service.script({"", true});  // takes the request and says nothing
-  service.script({answerFor(4)});
-  service.script({answerFor(5)});
+// A sound whose answer never comes fails within one lookup's time; the
+// others, answered meanwhile, are kept.
+TEST_F(BatchLookupTest, AStalledItemEndsWithinOneLookupsTime) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  for (int n : {1, 2, 4, 5}) service.script(forSound(std::to_string(n), {answerFor(n)}));
+  service.script(forSound("3", {"", true}));  // takes the request and says nothing
   ASSERT_NO_FATAL_FAILURE(startProgram());
   SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>("1 2 3 4 5"));
@@ -291,12 +297,76 @@ TEST_F(BatchLookupTest, ADeadServiceEndsTheListWithinOneLookupsTime) {
   HWND box = program_.waitForWindow(kMessageCaption, 31000);
   ASSERT_NE(box, nullptr) << "no box within 31 s";
   EXPECT_LE(GetTickCount64() - start, 31000u);
-  EXPECT_EQ(closeMessageBox(box), "下载地址（2/5）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) +
-                                      "\r\n3：获取失败\r\n4：获取失败\r\n5：获取失败" +
+  EXPECT_EQ(closeMessageBox(box), "下载地址（4/5）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) +
+                                      "\r\n3：获取失败\r\n" + addressOf(4) + "\r\n" + addressOf(5) +
                                       kCopiedSentence);
-  EXPECT_EQ(clipboardText(), addressOf(1) + "\r\n" + addressOf(2));
+  EXPECT_EQ(clipboardText(),
+            addressOf(1) + "\r\n" + addressOf(2) + "\r\n" + addressOf(4) + "\r\n" + addressOf(5));
   service.releaseReset();
-  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3})) << "the 4th and 5th were requested";
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3, 4, 5}));
+}
+
+// A connection broken before any answer finds the service dead: nothing is
+// asked after it, and the answers under way are kept.
+TEST_F(BatchLookupTest, ADeadServiceMidListAsksNothingMore) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.releaseReset();
+  for (int n = 1; n <= 8; ++n) {
+    ScriptedAnswer answer = {answerFor(n)};
+    answer.pauseMilliseconds = 2000;
+    if (n == 3) answer = {"", true};
+    service.script(forSound(std::to_string(n), answer));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(8)),
+            "下载地址（3/8）：\r\n" + addressOf(1) + "\r\n" + addressOf(2) + "\r\n3：获取失败\r\n" +
+                addressOf(4) + "\r\n5：获取失败\r\n6：获取失败\r\n7：获取失败\r\n8：获取失败" +
+                kCopiedSentence);
+  EXPECT_EQ(clipboardText(), addressOf(1) + "\r\n" + addressOf(2) + "\r\n" + addressOf(4));
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 3, 4}));
+}
+
+// Four at a time, each on a connection of its own, however long the list.
+TEST_F(BatchLookupTest, AtMostFourConnectionsAreOpenAtOnce) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  for (int n = 1; n <= 12; ++n) {
+    ScriptedAnswer answer = {answerFor(n)};
+    answer.pauseMilliseconds = 300;
+    service.script(forSound(std::to_string(n), answer));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(12)), "下载地址（12/12）：" + addressLines(12) + kCopiedSentence);
+  EXPECT_EQ(service.mostOpenAtOnce(), 4);
+  EXPECT_EQ(requestLines(service).size(), 12u);
+}
+
+// The later an item, the sooner its answer: the message keeps the items'
+// order, and so does the clipboard.
+TEST_F(BatchLookupTest, AnswersOutOfOrderAreShownInOrder) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  for (int n = 1; n <= 6; ++n) {
+    ScriptedAnswer answer = {answerFor(n)};
+    answer.pauseMilliseconds = 700 - 100 * n;
+    service.script(forSound(std::to_string(n), answer));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  EXPECT_EQ(lookUp(numbersUpTo(6)), "下载地址（6/6）：" + addressLines(6) + kCopiedSentence);
+  EXPECT_EQ(clipboardText(), addressesCopied(6));
+}
+
+// "Too many requests" with a wait of a second: the item is asked once more
+// after it, and found.
+TEST_F(BatchLookupTest, ATooManyRequestsAnswerIsAskedAgainAfterItsWait) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.script(forSound("1", {answerFor(1)}));
+  service.script(forSound("2", {"HTTP/1.0 429 Too Many Requests\r\nRetry-After: 1\r\n\r\n"}));
+  service.script(forSound("2", {answerFor(2)}));
+  service.script(forSound("3", {answerFor(3)}));
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  const ULONGLONG start = GetTickCount64();
+  EXPECT_EQ(lookUp("1 2 3"), "下载地址（3/3）：" + addressLines(3) + kCopiedSentence);
+  EXPECT_GE(GetTickCount64() - start, 1000u);
+  EXPECT_EQ(requestLines(service), requestsOf({1, 2, 2, 3}));
 }
 
 // An answer that came whole but empty fails its item alone: the service is
@@ -308,9 +378,9 @@ TEST_F(BatchLookupTest, AnEmptyAnswerFailsItsItemAlone) {
        {"HTTP/1.0 500 Internal Server Error\r\n\r\n", "HTTP/1.0 204 No Content\r\n\r\n"}) {
     SCOPED_TRACE(empty);
     const std::size_t before = service.requestsSoFar().size();
-    service.script({answerFor(1)});
-    service.script({empty});
-    service.script({answerFor(3)});
+    service.script(forSound(std::to_string(1), {answerFor(1)}));
+    service.script(forSound("2", {empty}));
+    service.script(forSound(std::to_string(3), {answerFor(3)}));
     EXPECT_EQ(lookUp("1 2 3"), "下载地址（2/3）：\r\n" + addressOf(1) + "\r\n2：获取失败\r\n" +
                                    addressOf(3) + kCopiedSentence);
     EXPECT_EQ(clipboardText(), addressOf(1) + "\r\n" + addressOf(3));
@@ -318,15 +388,15 @@ TEST_F(BatchLookupTest, AnEmptyAnswerFailsItsItemAlone) {
   }
 }
 
-TEST_F(BatchLookupTest, TheTitleShowsTheItemUnderWayUntilTheMessage) {
-  LoopbackServer service(programPaths().servicePort);
-  service.script({answerFor(1)});
-  service.script({"", true});  // held until the test lets it go
-  service.script({answerFor(3)});
+TEST_F(BatchLookupTest, TheTitleCountsTheItemsAnsweredUntilTheMessage) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.script(forSound("1", {answerFor(1)}));
+  service.script(forSound("2", {"", true}));  // held until the test lets it go
+  service.script(forSound("3", {answerFor(3)}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1 2 3"));
   pressDownloadOnly();
-  ASSERT_TRUE(service.waitForRequestsStarted(2));
+  ASSERT_TRUE(service.waitForRequestsStarted(3));
   EXPECT_TRUE(waitUntil([&] {
     return windowText(window_) == std::string(kMainWindowTitle) + "（2/3）";
   })) << windowText(window_);
@@ -337,15 +407,15 @@ TEST_F(BatchLookupTest, TheTitleShowsTheItemUnderWayUntilTheMessage) {
   service.releaseReset();
   HWND box = program_.waitForWindow(kMessageCaption, 31000);
   EXPECT_EQ(windowText(window_), kMainWindowTitle) << "restored when the message comes";
-  EXPECT_EQ(closeMessageBox(box), "下载地址（1/3）：\r\n" + addressOf(1) +
-                                      "\r\n2：获取失败\r\n3：获取失败" + kCopiedSentence);
-  EXPECT_EQ(service.requestsSoFar().size(), 2u);
+  EXPECT_EQ(closeMessageBox(box), "下载地址（2/3）：\r\n" + addressOf(1) + "\r\n2：获取失败\r\n" +
+                                      addressOf(3) + kCopiedSentence);
+  EXPECT_EQ(service.requestsSoFar().size(), 3u);
 }
 
 TEST_F(BatchLookupTest, ClosingDuringAListEndsTheProgramAtOnce) {
-  LoopbackServer service(programPaths().servicePort);
-  service.script({answerFor(1)});
-  service.script({"", true});
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.script(forSound("1", {answerFor(1)}));
+  service.script(forSound("2", {"", true}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("1 2 3"));
   pressDownloadOnly();
@@ -359,9 +429,9 @@ TEST_F(BatchLookupTest, ClosingDuringAListEndsTheProgramAtOnce) {
 
 TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
   LoopbackServer service(programPaths().servicePort);
-  service.script({answerFor(1)});
-  service.script({answerFor(2)});
-  service.script({answerFor(3)});
+  service.script(forSound(std::to_string(1), {answerFor(1)}));
+  service.script(forSound(std::to_string(2), {answerFor(2)}));
+  service.script(forSound(std::to_string(3), {answerFor(3)}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   HWND edit = GetDlgItem(window_, kIdEditBox);
   ASSERT_EQ(program_.focus(), edit);
@@ -378,8 +448,8 @@ TEST_F(BatchLookupTest, APasteOfManyLinesKeepsEveryLine) {
 // "?" for "，", the Unicode text holds the list.
 TEST_F(BatchLookupTest, APasteReadsTheUnicodeTextOfTheClipboard) {
   LoopbackServer service(programPaths().servicePort);
-  service.script({answerFor(1)});
-  service.script({answerFor(2)});
+  service.script(forSound(std::to_string(1), {answerFor(1)}));
+  service.script(forSound(std::to_string(2), {answerFor(2)}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   HWND edit = GetDlgItem(window_, kIdEditBox);
   putClipboardTexts(

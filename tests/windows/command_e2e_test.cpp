@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <thread>
 #include <vector>
@@ -157,7 +158,12 @@ class CommandItemsTest : public testing::TestWithParam<ItemsCase> {};
 TEST_P(CommandItemsTest, WritesALineForEachItem) {
   const ItemsCase& c = GetParam();
   LoopbackServer service(programPaths().servicePort);
-  for (const std::string& answer : c.answers) service.script({answer});
+  // Each answer goes to its request, whichever comes first.
+  for (std::size_t i = 0; i < c.answers.size(); ++i) {
+    const std::string& line = c.requested.at(i);
+    const std::size_t id = line.find("sound_id=") + 9;
+    service.script(forSound(line.substr(id, line.find(' ', id) - id), {c.answers[i]}));
+  }
   const CommandResult result = runCommand(c.arguments, c.input);
   EXPECT_EQ(result.output, c.output);
   EXPECT_EQ(result.error, c.error);
@@ -166,7 +172,10 @@ TEST_P(CommandItemsTest, WritesALineForEachItem) {
   for (const std::string& request : service.requestsSoFar()) {
     requested.push_back(requestLine(request));
   }
-  EXPECT_EQ(requested, c.requested);
+  std::vector<std::string> expected = c.requested;
+  std::sort(requested.begin(), requested.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(requested, expected);
 }
 
 // A text as Notepad saves it as "Unicode": UTF-16LE after its byte-order mark.
@@ -369,8 +378,8 @@ TEST(CommandUsageTest, TellsItsUsageAndVersion) {
 
 // --- a dead service ------------------------------------------------------------------------
 
-// The run of lookups ends within 30 s of its stalled fetch, a second more for
-// the program's start, and the items after it are not asked.
+// The run of lookups in turn ends within 30 s of its stalled fetch, a second
+// more for the program's start, and the items after it are not asked.
 TEST(CommandDeadServiceTest, EndsTheRunWithinItsDeadline) {
   const struct {
     const char* name;
@@ -386,13 +395,145 @@ TEST(CommandDeadServiceTest, EndsTheRunWithinItsDeadline) {
     LoopbackServer service(programPaths().servicePort);
     service.script({addressAnswer(kA)});
     service.script(c.stalled);
-    const CommandResult result = runCommand("1001 1002 1003 1004");
+    const CommandResult result = runCommand("-j 1 1001 1002 1003 1004");
     EXPECT_LE(result.milliseconds, 31000u);
     EXPECT_EQ(result.output, kA + "\r\n");
     EXPECT_EQ(result.error, "1002：获取失败\r\n1003：获取失败\r\n1004：获取失败\r\n");
     EXPECT_EQ(result.exitStatus, 1u);
     service.releaseReset();
     EXPECT_EQ(service.requestsSoFar().size(), 2u);
+  }
+}
+
+// --- side by side --------------------------------------------------------------------------
+
+std::string soundOf(int n) { return std::to_string(1000 + n); }
+
+// `count` items from 1001, each answered with its own address after
+// `pause(n)` milliseconds.
+template <class Pause>
+std::string slowItems(LoopbackServer& service, int count, Pause pause) {
+  std::string items;
+  for (int n = 1; n <= count; ++n) {
+    ScriptedAnswer answer = {addressAnswer("http://x/" + soundOf(n) + ".mp3")};
+    answer.pauseMilliseconds = pause(n);
+    service.script(forSound(soundOf(n), answer));
+    items += " " + soundOf(n);
+  }
+  return items;
+}
+
+std::string addressLinesUpTo(int count) {
+  std::string lines;
+  for (int n = 1; n <= count; ++n) lines += "http://x/" + soundOf(n) + ".mp3\r\n";
+  return lines;
+}
+
+// The later an item, the sooner its answer: the lines keep the items' order.
+TEST(CommandSideBySideTest, WritesTheLinesInTheItemsOrder) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  const std::string items = slowItems(service, 6, [](int n) { return 700 - 100 * n; });
+  const CommandResult result = runCommand(items);
+  EXPECT_EQ(result.output, addressLinesUpTo(6));
+  EXPECT_EQ(result.error, "");
+  EXPECT_EQ(result.exitStatus, 0u);
+}
+
+TEST(CommandSideBySideTest, KeepsToTheJobsAsked) {
+  const struct {
+    const char* option;
+    int most;
+  } cases[] = {{"", 4}, {"-j 1", 1}, {"--jobs 2", 2}, {"--jobs=8", 8}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.option);
+    LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+    const std::string items = slowItems(service, 12, [](int) { return 300; });
+    const CommandResult result = runCommand(c.option + items);
+    EXPECT_EQ(result.output, addressLinesUpTo(12));
+    EXPECT_EQ(result.exitStatus, 0u);
+    EXPECT_EQ(service.mostOpenAtOnce(), c.most);
+  }
+}
+
+TEST(CommandSideBySideTest, ABadCountOfJobsIsAUsageError) {
+  for (const char* option : {"-j 0", "-j 9", "--jobs=x", "--jobs"}) {
+    SCOPED_TRACE(option);
+    const CommandResult result = runCommand(std::string(option) + " 1001");
+    EXPECT_EQ(result.exitStatus, 2u);
+    EXPECT_EQ(result.output, "");
+    EXPECT_EQ(result.error.rfind("brennic-url：未知选项“", 0), 0u) << result.error;
+  }
+}
+
+// A connection broken before any answer: nothing is asked after it, and
+// the answers under way are written.
+TEST(CommandSideBySideTest, ADeadServiceMidListAsksNothingMore) {
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.releaseReset();
+  std::string items;
+  for (int n = 1; n <= 8; ++n) {
+    ScriptedAnswer answer = {addressAnswer("http://x/" + soundOf(n) + ".mp3")};
+    answer.pauseMilliseconds = 2000;
+    if (n == 3) answer = {"", true};
+    service.script(forSound(soundOf(n), answer));
+    items += " " + soundOf(n);
+  }
+  const CommandResult result = runCommand(items);
+  EXPECT_EQ(result.output, "http://x/1001.mp3\r\nhttp://x/1002.mp3\r\nhttp://x/1004.mp3\r\n");
+  EXPECT_EQ(
+      result.error,
+      "1003：获取失败\r\n1005：获取失败\r\n1006：获取失败\r\n1007：获取失败\r\n1008：获取失败\r\n");
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(service.requestsSoFar().size(), 4u);
+}
+
+// An HTTP date `seconds` from now.
+std::string httpDateIn(int seconds) {
+  const std::time_t then = std::time(nullptr) + seconds;
+  char date[64];
+  std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&then));
+  return date;
+}
+
+// A service that asks for patience is asked again after the wait it names,
+// or after a second; a wait longer than 20 s is not waited for.
+TEST(CommandSideBySideTest, GivesTheServiceThePatienceItAsksFor) {
+  const struct {
+    const char* name;
+    std::string answer;
+    int requests;  // of the item
+    int leastMilliseconds;
+    bool found;
+  } cases[] = {
+      {"TooManyAfterSeconds", "HTTP/1.0 429 Too Many Requests\r\nRetry-After: 2\r\n\r\n", 2, 2000,
+       true},
+      {"TooManyWithoutAWait", "HTTP/1.0 429 Too Many Requests\r\n\r\n", 2, 1000, true},
+      {"UnavailableUntilADate", "HTTP/1.0 503 Service Unavailable\r\nRetry-After: <date>\r\n\r\n",
+       2, 1000, true},
+      {"UnavailableTooLong", "HTTP/1.0 503 Service Unavailable\r\nRetry-After: 21\r\n\r\n", 1, 0,
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+    service.script(forSound("1001", {addressAnswer(kA)}));
+    std::string answer = c.answer;
+    const std::size_t date = answer.find("<date>");
+    // Three seconds from now: at least two from the answer's time.
+    if (date != std::string::npos) answer.replace(date, 6, httpDateIn(3));
+    service.script(forSound("1002", {answer}));
+    service.script(forSound("1002", {addressAnswer(kB)}));
+    service.script(forSound("1003", {addressAnswer(kA)}));
+    const CommandResult result = runCommand("1001 1002 1003");
+    EXPECT_EQ(result.output,
+              c.found ? kA + "\r\n" + kB + "\r\n" + kA + "\r\n" : kA + "\r\n" + kA + "\r\n");
+    EXPECT_EQ(result.error, c.found ? "" : "1002：获取失败\r\n");
+    EXPECT_GE(result.milliseconds, static_cast<ULONGLONG>(c.leastMilliseconds));
+    int asked = 0;
+    for (const std::string& request : service.requestsSoFar()) {
+      asked += requestLine(request) == infoRequestLine("1002");
+    }
+    EXPECT_EQ(asked, c.requests);
   }
 }
 
@@ -469,9 +610,10 @@ TEST(CommandStreamsTest, WritesCharactersToAConsole) {
 constexpr char kOutputFailed[] = "brennic-url：无法写入标准输出，查询已停止\r\n";
 constexpr DWORD kWriteFailed = 3;
 
-// Twenty items, each answered after 200 ms, as a slow service would.
+// Twenty items, each answered after 200 ms, as a slow service would, asked
+// in turn.
 std::string twentySlowItems(LoopbackServer& service) {
-  std::string items;
+  std::string items = "-j 1";
   for (int i = 1; i <= 20; ++i) {
     service.script({addressAnswer(kA), false, false, false, 200});
     items += " " + std::to_string(1000 + i);
@@ -579,9 +721,9 @@ ServedFile fileOf(std::uint64_t size) {
 TEST(CommandSaveTest, SavesEachSoundFoundIntoTheFolderItMakes) {
   FileServer files(fileOf(kFileSize));
   LoopbackServer service(programPaths().servicePort);
-  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
-  service.script({kMissing});
-  service.script({addressAnswer(fileAddress(files, "song"))});
+  service.script(forSound("1", {addressAnswer(fileAddress(files, "track.mp3"))}));
+  service.script(forSound("2", {kMissing}));
+  service.script(forSound("3", {addressAnswer(fileAddress(files, "song"))}));
   const std::string folder = newFolder("each") + "\\deeper";
   const CommandResult result = runCommand("--save " + folder + " 1 2 3");
   EXPECT_EQ(result.exitStatus, 1u);
@@ -619,8 +761,8 @@ TEST(CommandSaveTest, TellsWhyASoundWasNotSaved) {
   page.contentType = "text/html; charset=utf-8";
   FileServer files(page);
   LoopbackServer service(programPaths().servicePort);
-  service.script({addressAnswer(fileAddress(files, "setup.exe"))});
-  service.script({kNoAddress});
+  service.script(forSound("1", {addressAnswer(fileAddress(files, "setup.exe"))}));
+  service.script(forSound("2", {kNoAddress}));
   const std::string folder = newFolder("why");
   const CommandResult result = runCommand("--tsv --save " + folder + " 1 2");
   EXPECT_EQ(result.exitStatus, 1u);
@@ -708,7 +850,7 @@ TEST(CommandSaveTest, AFullDiskEndsTheSaving) {
   LoopbackServer service(programPaths().servicePort);
   service.script({addressAnswer(fileAddress(files, "track.mp3"))});
   service.script({addressAnswer(fileAddress(files, "other.mp3"))});
-  const CommandResult result = runCommand("--save " + folder + " 1 2");
+  const CommandResult result = runCommand("-j 1 --save " + folder + " 1 2");
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_EQ(result.error, "1：保存失败：磁盘空间不足\r\n2：保存失败：磁盘空间不足\r\n");
   EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"filler"}));

@@ -157,12 +157,13 @@ class EndUnderAnOpenBoxTest : public LookupWaitTest,
 // hint to close. Nothing changes under it, and no box stacks on it.
 TEST_P(EndUnderAnOpenBoxTest, WaitsForTheBoxToClose) {
   const OpenBoxCase& c = GetParam();
-  LoopbackServer service(programPaths().servicePort);
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
   for (int item = 1; item < c.items; ++item) {
-    service.script({okAnswer(R"({"id":1,"source":"http:\/\/x\/)" + std::to_string(item) +
-                             R"(.mp3","a":"b"})")});
+    service.script(
+        forSound(std::to_string(item), {okAnswer(R"({"id":1,"source":"http:\/\/x\/)" +
+                                                 std::to_string(item) + R"(.mp3","a":"b"})")}));
   }
-  service.script({heldAnswer(std::to_string(c.items)), true});
+  service.script(forSound(std::to_string(c.items), {heldAnswer(std::to_string(c.items)), true}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   SendMessageA(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
   pressDownloadOnly();
@@ -182,7 +183,8 @@ TEST_P(EndUnderAnOpenBoxTest, WaitsForTheBoxToClose) {
     ASSERT_EQ(messageBoxesOf(program_), 1) << "a box stacked on the hint";
   }
   EXPECT_EQ(clipboardText(), kClipboardBefore);
-  EXPECT_EQ(windowText(window_), title);
+  // A list's title counts its last answer in; nothing else changes.
+  EXPECT_EQ(windowText(window_), c.items == 1 ? title : std::string(kMainWindowTitle) + "（2/2）");
 
   closeMessageBox(hint);
   EXPECT_EQ(closeMessageBox(), c.message);

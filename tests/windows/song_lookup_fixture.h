@@ -29,6 +29,13 @@ inline std::string okAnswer(const std::string& body) {
          std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
+// `answer` for the request of sound `soundId`, whenever it comes: a list's
+// requests go out side by side, in no set order.
+inline ScriptedAnswer forSound(const std::string& soundId, ScriptedAnswer answer) {
+  answer.forRequest = "sound_id=" + soundId + " ";
+  return answer;
+}
+
 // The first line of a request as the service received it.
 inline std::string requestLine(const std::string& request) {
   return request.substr(0, request.find("\r\n"));

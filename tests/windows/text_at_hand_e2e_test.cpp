@@ -3,6 +3,7 @@
 // each format, looked up at once against a loopback service. The pick-up:
 // the share-page addresses another program copied, put into the empty box
 // at the start and when the window is activated, the clipboard untouched.
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -166,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TextAtHandTest, LooksUpADroppedListOfThreeInOneGo) {
   LoopbackServer service(programPaths().servicePort);
-  for (const char* number : {"1", "2", "3"}) service.script({foundAnswer(number)});
+  for (const char* number : {"1", "2", "3"})
+    service.script(forSound(number, {foundAnswer(number)}));
   ASSERT_NO_FATAL_FAILURE(startProgram());
   const std::string lines =
       shareAddress("1") + "\r\n" + shareAddress("2") + "\r\n" + shareAddress("3") + "\r\n";
@@ -178,11 +180,14 @@ TEST_F(TextAtHandTest, LooksUpADroppedListOfThreeInOneGo) {
                 std::string(kCopiedSentence));
   EXPECT_EQ(clipboardText(), "http://x/1.mp3\r\nhttp://x/2.mp3\r\nhttp://x/3.mp3");
   EXPECT_EQ(boxText(), shareAddress("1") + " " + shareAddress("2") + " " + shareAddress("3"));
-  std::vector<std::string> requests = service.requestsSoFar();
+  // Side by side, in no set order.
+  std::vector<std::string> requests;
+  for (const std::string& request : service.requestsSoFar())
+    requests.push_back(requestLine(request));
+  std::sort(requests.begin(), requests.end());
   ASSERT_EQ(requests.size(), 3u);
   for (std::size_t i = 0; i < requests.size(); ++i) {
-    EXPECT_EQ(requestLine(requests[i]),
-              "GET /sound/info?sound_id=" + std::to_string(i + 1) + " HTTP/1.0");
+    EXPECT_EQ(requests[i], "GET /sound/info?sound_id=" + std::to_string(i + 1) + " HTTP/1.0");
   }
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/windows/song_lookup_fixture.h"
@@ -135,8 +136,9 @@ class WindowSaveTest : public SongLookupTest {
 struct SaveCase {
   const char* name;
   std::string typed;
-  // The answers, with "{file}" standing for the file server's address.
-  std::vector<std::string> answers;
+  // Each sound's answer, with "{file}" standing for the file server's
+  // address.
+  std::vector<std::pair<std::string, std::string>> answers;
   std::string message;  // "{folder}" stands for the Downloads folder
   std::vector<std::string> files;
 };
@@ -157,8 +159,8 @@ TEST_P(SaveByKeyTest, SavesWhatAClickWouldLookUp) {
   const SaveCase& c = GetParam();
   FileServer files(fileOf(kFileSize));
   LoopbackServer service(programPaths().servicePort);
-  for (const std::string& answer : c.answers) {
-    service.script({replaced(answer, "{file}", "http://" + files.address())});
+  for (const auto& [sound, answer] : c.answers) {
+    service.script({forSound(sound, {replaced(answer, "{file}", "http://" + files.address())})});
   }
   ASSERT_NO_FATAL_FAILURE(startProgram());
   typeText(c.typed);
@@ -177,19 +179,20 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         SaveCase{"OneNumber",
                  "1001",
-                 {addressAnswer("{file}/s/track.mp3")},
+                 {{"1001", addressAnswer("{file}/s/track.mp3")}},
                  "已保存到：{folder}\\track.mp3",
                  {"track.mp3"}},
         SaveCase{"ShareAddress",
                  "http://" + bareWebHost() + "/sound/1002?from=share",
-                 {addressAnswer("{file}/s/tune")},
+                 {{"1002", addressAnswer("{file}/s/tune")}},
                  "已保存到：{folder}\\1002.mp3",
                  {"1002.mp3"}},
         // The third's file is on a port where nothing listens.
         SaveCase{"ListOfThree",
                  "1 2 3",
-                 {addressAnswer("{file}/s/one.mp3"), kMissing,
-                  addressAnswer("http://127.0.0.1:1/three.mp3")},
+                 {{"1", addressAnswer("{file}/s/one.mp3")},
+                  {"2", kMissing},
+                  {"3", addressAnswer("http://127.0.0.1:1/three.mp3")}},
                  "已保存到：{folder}（1/3）\r\none.mp3\r\n2：歌曲不存在\r\n3：保存失败：下载失败",
                  {"one.mp3"}}),
     RowName());

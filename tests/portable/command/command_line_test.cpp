@@ -113,3 +113,46 @@ TEST(CommandLineSaveTest, TakesTheFolderAndLeavesTheItems) {
 }
 
 }  // namespace
+
+namespace {
+
+// The lookups at a time: 4 unless a count from 1 to 8 is given, which is
+// never an item; any other count is refused.
+TEST(CommandLineJobsTest, TakesTheCountOrRefusesIt) {
+  const struct {
+    std::vector<const char*> arguments;
+    std::int32_t jobs;
+    const char* unknownOption;
+    const char* items;
+  } cases[] = {
+      {{"1", "2"}, 4, "", "1\n2"},
+      {{"-j", "1", "7"}, 1, "", "7"},
+      {{"7", "--jobs", "8"}, 8, "", "7"},
+      {{"--jobs=2", "7"}, 2, "", "7"},
+      {{"-j", "2", "--jobs=3", "7"}, 3, "", "7"},
+      {{"-j", "0", "7"}, 0, "-j", ""},
+      {{"-j", "9", "7"}, 0, "-j", ""},
+      {{"--jobs=12", "7"}, 0, "--jobs=12", ""},
+      {{"--jobs=", "7"}, 0, "--jobs=", ""},
+      {{"--jobs", "x"}, 0, "--jobs", ""},
+      {{"--jobs", "-1"}, 0, "--jobs", ""},
+      {{"7", "-j"}, 0, "-j", ""},
+      {{"-j4", "7"}, 4, "-j4", ""},
+      {{"--", "-j", "2"}, 4, "", "-j\n2"},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"brennic-url"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandRequest request = readCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(testing::PrintToString(c.arguments));
+    if (*c.unknownOption == '\0') {
+      EXPECT_EQ(request.jobs, c.jobs);
+    }
+    EXPECT_EQ(request.unknownOption, c.unknownOption);
+    EXPECT_EQ(request.action,
+              *c.unknownOption == '\0' ? CommandAction::LookUp : CommandAction::UsageError);
+    EXPECT_EQ(request.items.view(), c.items);
+  }
+}
+
+}  // namespace

@@ -127,4 +127,45 @@ TEST_F(SaveRunTest, EndsWhenTheOneToldHasGone) {
   EXPECT_EQ(lookups, 1u);
 }
 
+// A pool whose fetches end last begun first: each slot's URL is looked up
+// by fakeLookUp as it ends.
+struct ReversePool {
+  const Text* urls[kMostFetchSlots] = {};
+  static bool start(void* self, std::int32_t slot, const Text& url, std::uint32_t, std::uint32_t) {
+    events.push_back("begin " + std::string(url.view()));
+    static_cast<ReversePool*>(self)->urls[slot] = &url;
+    return true;
+  }
+  static std::int32_t next(void* self, Fetched& fetched) {
+    ReversePool& pool = *static_cast<ReversePool*>(self);
+    std::int32_t slot = kMostFetchSlots - 1;
+    while (pool.urls[slot] == nullptr) --slot;
+    fetched = fakeLookUp(*pool.urls[slot]);
+    pool.urls[slot] = nullptr;
+    return slot;
+  }
+  static std::uint64_t now(void*) { return 0; }
+};
+
+// The lookups run ahead, their answers in any order; the files come one at
+// a time, in the items' order.
+TEST_F(SaveRunTest, LooksUpAheadAndSavesInOrder) {
+  answers = {"c.mp3", "b.mp3", "a.mp3"};  // in the order the lookups end
+  downloads = {SaveFault::None, SaveFault::None, SaveFault::None};
+  ReversePool reverse;
+  const FetchPool pool = {ReversePool::start, ReversePool::next, ReversePool::now, 0, &reverse};
+  SaveSteps steps = kSteps;
+  steps.lookUps = &pool;
+  steps.jobs = 4;
+  const ItemList items("1 2 3", kWebHost, ItemKinds::NumbersAndAddresses, kAnyNumberOfItems);
+  const Text urls[] = {Text("1"), Text("2"), Text("3")};
+  EXPECT_EQ(runSaves(items.numbers(), items.count(), urls, steps), 3);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{
+                "begin 1", "begin 2", "begin 3", "ask 3", "ask 2", "ask 1", "open a.mp3",
+                "download 0 http://x/a.mp3", "told 0 " + kAddressOutcome + " ", "open b.mp3",
+                "download 1 http://x/b.mp3", "told 1 " + kAddressOutcome + " ", "open c.mp3",
+                "download 2 http://x/c.mp3", "told 2 " + kAddressOutcome + " "}));
+}
+
 }  // namespace

@@ -89,7 +89,8 @@ WinsockUser::WinsockUser() {
 
 WinsockUser::~WinsockUser() { WSACleanup(); }
 
-LoopbackServer::LoopbackServer(unsigned short port) : listener_(boundLoopbackSocket(port)) {
+LoopbackServer::LoopbackServer(unsigned short port, Serving serving)
+    : listener_(boundLoopbackSocket(port)), serving_(serving) {
   listen(listener_, SOMAXCONN);
   address_ = addressOf(listener_);
   thread_ = std::thread([this] { run(); });
@@ -104,6 +105,7 @@ LoopbackServer::~LoopbackServer() {
   changed_.notify_all();
   connectAndSend(address_, "");  // wakes the accepting thread
   thread_.join();
+  for (std::thread& server : servers_) server.join();
   closesocket(listener_);
 }
 
@@ -120,17 +122,24 @@ void LoopbackServer::releaseReset() {
   changed_.notify_all();
 }
 
+int LoopbackServer::mostOpenAtOnce() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mostOpen_;
+}
+
 std::vector<std::string> LoopbackServer::requestsSoFar() {
   int target;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     target = markersSeen_ + 1;
   }
-  // Connections are served one at a time in the order they were made, so
-  // once the marker is seen every earlier request has been written down.
+  // Connections are accepted in the order they were made, so once the
+  // marker is seen every earlier one has been taken; served one at a time,
+  // each has been written down too, and side by side once all are done.
   connectAndSend(address_, kMarker);
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait_for(lock, kHangGuard, [&] { return markersSeen_ >= target; });
+  changed_.wait_for(lock, kHangGuard,
+                    [&] { return markersSeen_ >= target && finished_ == accepted_; });
   return requests_;
 }
 
@@ -150,8 +159,28 @@ void LoopbackServer::run() {
       }
     }
     if (client == INVALID_SOCKET) continue;
-    serve(client);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      ++accepted_;
+    }
+    if (serving_ == Serving::SideBySide) {
+      servers_.emplace_back([this, client] { serve(client); });
+    } else {
+      serve(client);
+    }
   }
+}
+
+ScriptedAnswer LoopbackServer::answerFor(const std::string& request) {
+  const std::string requestLine = request.substr(0, request.find("\r\n"));
+  for (auto it = script_.begin(); it != script_.end(); ++it) {
+    if (it->forRequest.empty() || requestLine.find(it->forRequest) != std::string::npos) {
+      ScriptedAnswer answer = std::move(*it);
+      script_.erase(it);
+      return answer;
+    }
+  }
+  return ScriptedAnswer{kEmptyAnswer};
 }
 
 void LoopbackServer::serve(SOCKET client) {
@@ -163,20 +192,28 @@ void LoopbackServer::serve(SOCKET client) {
     closesocket(client);
     std::lock_guard<std::mutex> lock(mutex_);
     ++markersSeen_;
+    ++finished_;
     changed_.notify_all();
     return;
   }
 
-  ScriptedAnswer answer{kEmptyAnswer};
+  ScriptedAnswer answer;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     ++requestsStarted_;
-    if (!script_.empty()) {
-      answer = std::move(script_.front());
-      script_.pop_front();
-    }
+    mostOpen_ = std::max(mostOpen_, ++open_);
+    answer = answerFor(request);
   }
   changed_.notify_all();
+  serveAnswer(client, request, answer);
+  std::lock_guard<std::mutex> lock(mutex_);
+  --open_;
+  ++finished_;
+  changed_.notify_all();
+}
+
+void LoopbackServer::serveAnswer(SOCKET client, std::string& request,
+                                 const ScriptedAnswer& answer) {
   if (answer.pauseMilliseconds > 0) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, std::chrono::milliseconds(answer.pauseMilliseconds),
@@ -197,13 +234,13 @@ void LoopbackServer::serve(SOCKET client) {
       lock.lock();
       if (!sent) break;
     }
-    resetReleased_ = false;
+    if (serving_ == Serving::InTurn) resetReleased_ = false;
   }
 
   if (answer.reset) {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait_for(lock, kHangGuard, [&] { return resetReleased_; });
-    resetReleased_ = false;
+    if (serving_ == Serving::InTurn) resetReleased_ = false;
     // A zero linger time makes closing send a reset instead of a FIN.
     linger abort = {1, 0};
     setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);

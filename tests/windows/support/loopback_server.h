@@ -37,12 +37,22 @@ struct ScriptedAnswer {
   bool trickle = false;
   // Before the bytes, a wait of this long (or until the server stops).
   int pauseMilliseconds = 0;
+  // When not empty, the answer is for the first request holding this text
+  // ("sound_id=3 "), whenever it comes; the others answer the requests in
+  // their order.
+  std::string forRequest = {};
+};
+
+// How the server takes its connections.
+enum class Serving {
+  InTurn,      // one after another, in the order they were made
+  SideBySide,  // each on a thread of its own as soon as it is made
 };
 
 class LoopbackServer {
  public:
   // Listens on `port` of 127.0.0.1, or on a free one when it is 0.
-  explicit LoopbackServer(unsigned short port = 0);
+  explicit LoopbackServer(unsigned short port = 0, Serving serving = Serving::InTurn);
   ~LoopbackServer();
   LoopbackServer(const LoopbackServer&) = delete;
   LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -54,8 +64,12 @@ class LoopbackServer {
   // beyond the script gets an empty 200 answer.
   void script(ScriptedAnswer answer);
 
-  // Lets a reset answer break its connection.
+  // Lets a reset answer break its connection (served side by side: every
+  // one, then and later).
   void releaseReset();
+
+  // The most connections that were open at once.
+  int mostOpenAtOnce();
 
   // The bytes of each request received so far, in order: everything the
   // client sent until it closed the connection, or until the reset. Waits
@@ -70,11 +84,16 @@ class LoopbackServer {
  private:
   void run();
   void serve(SOCKET client);
+  void serveAnswer(SOCKET client, std::string& request, const ScriptedAnswer& answer);
+  // The answer scripted for `request`, taken off the script.
+  ScriptedAnswer answerFor(const std::string& request);
 
   WinsockUser winsock_;
   SOCKET listener_ = INVALID_SOCKET;
   std::string address_;
   std::thread thread_;
+  Serving serving_;
+  std::vector<std::thread> servers_;  // side by side, one per connection
 
   std::mutex mutex_;
   std::condition_variable changed_;
@@ -83,6 +102,10 @@ class LoopbackServer {
   bool resetReleased_ = false;
   int markersSeen_ = 0;
   int requestsStarted_ = 0;
+  int accepted_ = 0;
+  int finished_ = 0;
+  int open_ = 0;
+  int mostOpen_ = 0;
   bool stopping_ = false;
 };
 

@@ -17,7 +17,7 @@ namespace {
 // Every URL fetched in turn, within its deadline, whatever each gives.
 void fetchEach(const Text* urls, std::int32_t count, FetchRun& run, void*) {
   for (std::int32_t i = 0; i < count; ++i) {
-    postFetchStarted(run, i);
+    postCount(run, i);
     postBody(run, i, fetchUrlBytesInTime(urls[i]).body);
   }
 }

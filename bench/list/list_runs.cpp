@@ -1,0 +1,151 @@
+// Times a list of 50 sounds looked up in one go, four at a time beside in
+// turn, in the window and in brennic-url. Each round clicks "下载" in the
+// window program and in its build that looks up in turn, both running side
+// by side, which one first changing from round to round, until the message
+// box is shown; then runs brennic-url on the same 50 items with its default
+// and with -j 1, until it ends. One round first is not counted. Prints
+// window_ms=, window_in_turn_ms=, command_ms= and command_in_turn_ms= for
+// each round.
+//   list_runs WINDOW WINDOW_IN_TURN COMMAND ROUNDS
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "app/main_window_entries.h"
+#include "lookup/item_list.h"
+#include "tests/shared/driven_program.h"
+#include "tests/shared/measures.h"
+#include "tests/shared/program_texts.h"
+
+namespace {
+
+struct Driven {
+  const char* name;
+  DrivenProgram program;
+  HWND window;
+};
+
+// The visible message box of `processId`; null while there is none.
+HWND shownBox(DWORD processId) {
+  HWND box = FindWindowA("#32770", kMessageCaption);
+  DWORD owner = 0;
+  if (box != nullptr) GetWindowThreadProcessId(box, &owner);
+  return owner == processId && IsWindowVisible(box) ? box : nullptr;
+}
+
+// One click on "下载" with `list` in the box: the milliseconds until the
+// box with every address is shown, which is then closed; negative on
+// failure.
+double timeClick(const Driven& driven, const std::string& list) {
+  SendMessageA(GetDlgItem(driven.window, kIdEditBox), WM_SETTEXT, 0,
+               reinterpret_cast<LPARAM>(list.c_str()));
+  Sleep(50);
+  const DWORD processId = GetProcessId(driven.program.process());
+  const double start = nowMilliseconds();
+  PostMessageA(GetDlgItem(driven.window, kDownloadButton), BM_CLICK, 0, 0);
+  HWND box = nullptr;
+  for (int i = 0; i < 60000 && box == nullptr; ++i) {
+    box = shownBox(processId);
+    if (box == nullptr) Sleep(1);
+  }
+  const double elapsed = nowMilliseconds() - start;
+  if (box == nullptr) {
+    std::fprintf(stderr, "%s: no message box after a minute\n", driven.name);
+    return -1;
+  }
+  const bool allFound = messageBoxText(box).find("（50/50）") != std::string::npos;
+  SendMessageA(box, WM_COMMAND, IDOK, 0);
+  while (IsWindow(box)) Sleep(1);
+  if (!allFound) std::fprintf(stderr, "%s: not every address was found\n", driven.name);
+  return allFound ? elapsed : -1;
+}
+
+// brennic-url with `arguments`, its output thrown away: the milliseconds
+// until it ends; negative when it fails.
+double timeCommand(const std::string& command, const std::string& arguments) {
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE nothing =
+      CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = nothing;
+  startup.hStdOutput = nothing;
+  startup.hStdError = nothing;
+  std::string line = "\"" + command + "\" " + arguments;
+  PROCESS_INFORMATION process = {};
+  const double start = nowMilliseconds();
+  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+                      &process)) {
+    CloseHandle(nothing);
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  const double elapsed = nowMilliseconds() - start;
+  DWORD status = 1;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  CloseHandle(nothing);
+  if (status != 0)
+    std::fprintf(stderr, "brennic-url %s: exit status %lu\n", arguments.c_str(), status);
+  return status == 0 ? elapsed : -1;
+}
+
+bool startSideBySide(Driven (&driven)[2], char** paths) {
+  for (int i = 0; i < 2; ++i) {
+    if (driven[i].program.start(toWindowsPath(paths[i]))) {
+      driven[i].window = driven[i].program.waitForWindow(kMainWindowTitle);
+    }
+    if (driven[i].window == nullptr) {
+      std::fprintf(stderr, "%s showed no window\n", paths[i]);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool runRounds(Driven (&driven)[2], const std::string& command, int rounds) {
+  std::string list;
+  for (int soundId = 1001; soundId < 1001 + kMostItems; ++soundId) {
+    list += std::to_string(soundId) + " ";
+  }
+  for (int round = 0; round <= rounds; ++round) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const Driven& each = driven[(round + turn) % 2];
+      const double elapsed = timeClick(each, list);
+      if (elapsed < 0) return false;
+      if (round > 0) std::printf("%s_ms=%.3f\n", each.name, elapsed);
+    }
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool inTurn = (round + turn) % 2 == 1;
+      const double elapsed = timeCommand(command, (inTurn ? "-j 1 " : "") + list);
+      if (elapsed < 0) return false;
+      if (round > 0) std::printf("command%s_ms=%.3f\n", inTurn ? "_in_turn" : "", elapsed);
+    }
+    std::fflush(stdout);
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) {
+    std::fprintf(stderr, "usage: list_runs WINDOW WINDOW_IN_TURN COMMAND ROUNDS\n");
+    return 2;
+  }
+  Driven driven[2] = {{"window", {}, nullptr}, {"window_in_turn", {}, nullptr}};
+  if (!startSideBySide(driven, argv + 1) ||
+      !runRounds(driven, toWindowsPath(argv[3]), std::atoi(argv[4]))) {
+    return 1;
+  }
+  int status = 0;
+  for (Driven& each : driven) {
+    PostMessageA(each.window, WM_CLOSE, 0, 0);
+    if (each.program.waitForExit() != 0) status = 1;
+  }
+  return status;
+}
