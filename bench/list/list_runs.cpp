@@ -13,27 +13,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/main_window_entries.h"
+#include "bench/shared/clicked_box.h"
 #include "lookup/item_list.h"
 #include "tests/shared/driven_program.h"
 #include "tests/shared/measures.h"
 #include "tests/shared/program_texts.h"
 
 namespace {
-
-struct Driven {
-  const char* name;
-  DrivenProgram program;
-  HWND window;
-};
-
-// The visible message box of `processId`; null while there is none.
-HWND shownBox(DWORD processId) {
-  HWND box = FindWindowA("#32770", kMessageCaption);
-  DWORD owner = 0;
-  if (box != nullptr) GetWindowThreadProcessId(box, &owner);
-  return owner == processId && IsWindowVisible(box) ? box : nullptr;
-}
 
 // One click on "下载" with `list` in the box: the milliseconds until the
 // box with every address is shown, which is then closed; negative on
@@ -42,22 +28,10 @@ double timeClick(const Driven& driven, const std::string& list) {
   SendMessageA(GetDlgItem(driven.window, kIdEditBox), WM_SETTEXT, 0,
                reinterpret_cast<LPARAM>(list.c_str()));
   Sleep(50);
-  const DWORD processId = GetProcessId(driven.program.process());
-  const double start = nowMilliseconds();
-  PostMessageA(GetDlgItem(driven.window, kDownloadButton), BM_CLICK, 0, 0);
-  HWND box = nullptr;
-  for (int i = 0; i < 60000 && box == nullptr; ++i) {
-    box = shownBox(processId);
-    if (box == nullptr) Sleep(1);
-  }
-  const double elapsed = nowMilliseconds() - start;
-  if (box == nullptr) {
-    std::fprintf(stderr, "%s: no message box after a minute\n", driven.name);
-    return -1;
-  }
-  const bool allFound = messageBoxText(box).find("（50/50）") != std::string::npos;
-  SendMessageA(box, WM_COMMAND, IDOK, 0);
-  while (IsWindow(box)) Sleep(1);
+  std::string shown;
+  const double elapsed = clickUntilBox(driven, 60000, shown);
+  if (elapsed < 0) return elapsed;
+  const bool allFound = shown.find("（50/50）") != std::string::npos;
   if (!allFound) std::fprintf(stderr, "%s: not every address was found\n", driven.name);
   return allFound ? elapsed : -1;
 }

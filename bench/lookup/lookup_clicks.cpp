@@ -17,27 +17,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/main_window_entries.h"
+#include "bench/shared/clicked_box.h"
 #include "lookup/item_list.h"
 #include "tests/shared/driven_program.h"
 #include "tests/shared/measures.h"
 #include "tests/shared/program_texts.h"
 
 namespace {
-
-struct Driven {
-  const char* name;
-  DrivenProgram program;
-  HWND window;
-};
-
-// The visible message box of `processId`; null while there is none.
-HWND shownBox(DWORD processId) {
-  HWND box = FindWindowA("#32770", kMessageCaption);
-  DWORD owner = 0;
-  if (box != nullptr) GetWindowThreadProcessId(box, &owner);
-  return owner == processId && IsWindowVisible(box) ? box : nullptr;
-}
 
 // Makes `window` the active one with the cursor on its "下载", as under a
 // user's hand, and gives both programs a moment to settle: to repaint, and
@@ -65,24 +51,10 @@ double timeClick(const Driven& driven, const std::string& text) {
                  driven.name);
     return -1;
   }
-  const DWORD processId = GetProcessId(driven.program.process());
-  const double start = nowMilliseconds();
-  PostMessageA(GetDlgItem(driven.window, kDownloadButton), BM_CLICK, 0, 0);
-  HWND box = nullptr;
-  // Polled at the pace of Sleep(1): a tighter loop would load the Wine
-  // server that both programs wait on.
-  for (int i = 0; i < 10000 && box == nullptr; ++i) {
-    box = shownBox(processId);
-    if (box == nullptr) Sleep(1);
-  }
-  const double elapsed = nowMilliseconds() - start;
-  if (box == nullptr) {
-    std::fprintf(stderr, "%s: no message box after ten seconds\n", driven.name);
-    return -1;
-  }
-  const bool addressShown = messageBoxText(box).find("cdn.example.com") != std::string::npos;
-  SendMessageA(box, WM_COMMAND, IDOK, 0);
-  while (IsWindow(box)) Sleep(1);
+  std::string shown;
+  const double elapsed = clickUntilBox(driven, 10000, shown);
+  if (elapsed < 0) return elapsed;
+  const bool addressShown = shown.find("cdn.example.com") != std::string::npos;
   if (!addressShown) std::fprintf(stderr, "%s: the message box shows no address\n", driven.name);
   return addressShown ? elapsed : -1;
 }
