@@ -111,6 +111,14 @@ void onSaveProgress(void* context, std::int32_t index, std::int32_t percent) {
 
 void onItemIn(void*, std::int32_t, ByteSet) {}
 
+// "保存失败：<why>".
+void showSaveFailed(SaveFault fault) {
+  const std::string_view why = saveFaultText(fault);
+  const Text message = tryConcatText(kSaveFailedLabel, Text::copyOf(why.data(), why.size()));
+  if (message.isAbsent()) return showNoAddress();
+  showMessage(message, 0);
+}
+
 void showOneSaved(const SaveLine& line) {
   if (line.saved()) {
     const Text message = tryConcatText(kSavedLabel, line.fileName);
@@ -127,10 +135,7 @@ void showOneSaved(const SaveLine& line) {
     case AnswerOutcome::Address:
       break;
   }
-  const std::string_view why = saveFaultText(line.item.fault);
-  const Text message = tryConcatText(kSaveFailedLabel, Text::copyOf(why.data(), why.size()));
-  if (message.isAbsent()) return showNoAddress();
-  showMessage(message, 0);
+  showSaveFailed(line.item.fault);
 }
 
 void onSaveEnded(void* context, std::int32_t) {
@@ -157,10 +162,7 @@ void onSaveEnded(void* context, std::int32_t) {
 
 void saveToDownloads(TypedText typed) {
   OwnedArray<wchar_t> folder = downloadsFolder();
-  if (folder.isEmpty()) {
-    showMessage("保存失败：无法写入", 0);
-    return;
-  }
+  if (folder.isEmpty()) return showSaveFailed(SaveFault::CannotWrite);
   WindowSave* save = WindowSave::make(2, std::move(typed), std::move(folder));
   if (save == nullptr) return showNoAddress();
   if (!startBackgroundRun(requestsOf(save->typed), saveInTurn,
