@@ -1,14 +1,18 @@
 #!/usr/bin/env python3
 """The documents' link check: what it finds broken in a small tree of
 documents, and what it lets through."""
+import contextlib
+import importlib.util
+import io
 import pathlib
-import subprocess
-import sys
 import tempfile
 import textwrap
 import unittest
 
-CHECK = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-links.py"
+SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-links.py"
+SPEC = importlib.util.spec_from_file_location("check_links", SCRIPT)
+check_links = importlib.util.module_from_spec(SPEC)
+SPEC.loader.exec_module(check_links)
 
 GUIDE = """\
 # Guide
@@ -32,9 +36,10 @@ class CheckLinksTest(unittest.TestCase):
             (root / "docs" / "guide.md").write_text(GUIDE, encoding="utf-8")
             (root / "docs" / "images" / "window.png").write_bytes(b"\x89PNG")
             (root / "README.md").write_text(textwrap.dedent(readme), encoding="utf-8")
-            done = subprocess.run([sys.executable, str(CHECK), str(root / "README.md")],
-                                  capture_output=True, text=True)
-            return done.stdout, done.returncode
+            printed = io.StringIO()
+            with contextlib.redirect_stdout(printed):
+                status = check_links.main([str(root / "README.md")])
+            return printed.getvalue(), status
 
     def test_links_that_lead_somewhere(self):
         # (name, a README whose every link leads somewhere)
