@@ -10,9 +10,10 @@ import textwrap
 import unittest
 
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-links.py"
-SPEC = importlib.util.spec_from_file_location("check_links", SCRIPT)
-check_links = importlib.util.module_from_spec(SPEC)
-SPEC.loader.exec_module(check_links)
+# The script's name has a hyphen: it is loaded from its file.
+LOADER = importlib.util.spec_from_file_location("check_links", SCRIPT)
+check_links = importlib.util.module_from_spec(LOADER)
+LOADER.loader.exec_module(check_links)
 
 GUIDE = """\
 # Guide
