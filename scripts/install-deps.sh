@@ -8,7 +8,7 @@ packages=(
   mingw-w64 g++-mingw-w64-i686-posix binutils-mingw-w64-i686
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
   wine wine32:i386 wine64 xvfb xauth x11-apps xdotool imagemagick
-  fonts-wqy-zenhei locales
+  fonts-wqy-zenhei fonts-wine locales
   googletest libgtest-dev libbenchmark-dev hyperfine python3
 )
 

@@ -29,6 +29,7 @@ bash scripts/install-deps.sh
 stage_native() {
   echo "== the layers: who includes whom"
   python3 scripts/check-layers.py
+  python3 scripts/check-links.py
 
   echo "== native build and tests (sanitizers)"
   cmake -S . -B build-native -G Ninja -DCMAKE_BUILD_TYPE=Debug >/dev/null

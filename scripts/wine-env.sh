@@ -38,6 +38,17 @@ brennic_wine_settings() {
   esac
 }
 
+# Puts Marlett into PREFIX's fonts folder, where Wine finds it: Wine draws
+# the caption buttons with its glyphs, and without it takes another font
+# for the name and shows "0 1 r". Every other font stays as Wine has it.
+# Fails when Debian's fonts-wine, which holds the font, is missing.
+brennic_wine_fonts() {
+  local fonts="$1/drive_c/windows/Fonts" marlett=/usr/share/wine/fonts/marlett.ttf
+  [ -f "$fonts/marlett.ttf" ] && return 0
+  [ -f "$marlett" ] || return 1
+  mkdir -p "$fonts" && cp "$marlett" "$fonts/marlett.ttf"
+}
+
 # Ends the Wine server of PREFIX, if one runs.
 brennic_wine_stop() {
   local server=/usr/lib/wine/wineserver64

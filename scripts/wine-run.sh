@@ -6,7 +6,8 @@
 # The architecture is the program's build (default: the one this machine
 # runs). The prefix is made on first use, serialised so that parallel tests
 # can share it; Wine draws the window frames itself, as there is no window
-# manager in the virtual display.
+# manager in the virtual display, with the caption buttons' font, Marlett,
+# in the prefix.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
 
@@ -24,7 +25,8 @@ done
 [[ "$prefix" == /* ]] || prefix="$PWD/$prefix"
 brennic_wine_settings "${arch:-$(brennic_machine_arch)}" "$prefix"
 
-if [ ! -f "$prefix/.brennic-ready" ]; then
+fonts_ready() { [ -f "$prefix/drive_c/windows/Fonts/marlett.ttf" ]; }
+if [ ! -f "$prefix/.brennic-ready" ] || ! fonts_ready; then
   mkdir -p "$(dirname "$prefix")"
   (
     flock 9
@@ -33,7 +35,12 @@ if [ ! -f "$prefix/.brennic-ready" ]; then
       "$WINELOADER" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
         >/dev/null 2>&1
       "$WINESERVER" -w
+      brennic_wine_fonts "$prefix" ||
+        echo "wine-run.sh: no Marlett (Debian's fonts-wine): caption buttons show letters" >&2
       touch "$prefix/.brennic-ready"
+    else
+      # A prefix made before Marlett was put into each one.
+      brennic_wine_fonts "$prefix" || true
     fi
   ) 9>"$prefix.lock"
 fi
