@@ -81,6 +81,11 @@ LRESULT onEditColours(HDC dc) {
   return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
 }
 
+// The window and every control, painted afresh and whole.
+void repaintWhole(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
 // The user changed the colours, the theme or a setting such as high
 // contrast: the window and every control repaint with what is now in force.
 void onColoursChanged(const BuiltWindow& built, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -91,8 +96,7 @@ void onColoursChanged(const BuiltWindow& built, UINT message, WPARAM wParam, LPA
       }
     }
   }
-  RedrawWindow(built.window, nullptr, nullptr,
-               RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+  repaintWhole(built.window);
 }
 
 // A button reported BN_CLICKED: the click event of that control runs its
@@ -389,6 +393,9 @@ void onDpiChanged(BuiltWindow& built, int dpi, const RECT* suggested) {
     }
   }
   setIcons(built);
+  // A static control repaints only what a resize uncovers: the label's text
+  // would stay where it was centred for the old height.
+  repaintWhole(built.window);
 }
 
 // Moves the focus along the tab order of the window that holds it.
