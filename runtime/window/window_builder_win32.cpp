@@ -21,7 +21,6 @@
 namespace {
 
 constexpr char kWindowClass[] = "BrennicMP3.Window";
-constexpr char kLabelClass[] = "BrennicMP3.Label";
 constexpr int kMaxEntries = 16;
 
 struct BuiltWindow {
@@ -68,10 +67,36 @@ void onEraseBackground(HWND window, HDC dc) {
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
 }
 
+// The user's colours, a high-contrast scheme's included: the label's text
+// as a button's on the button face, the edit box's as a window's.
+LRESULT onLabelColours(HDC dc) {
+  SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  SetBkMode(dc, TRANSPARENT);
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+}
+
 LRESULT onEditColours(HDC dc) {
-  SetTextColor(dc, RGB(0, 0, 0));
-  SetBkColor(dc, RGB(255, 255, 255));
-  return reinterpret_cast<LRESULT>(GetStockObject(WHITE_BRUSH));
+  SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+  SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+  return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
+// The window and every control, painted afresh and whole.
+void repaintWhole(HWND window) {
+  RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+}
+
+// The user changed the colours, the theme or a setting such as high
+// contrast: the window and every control repaint with what is now in force.
+void onColoursChanged(const BuiltWindow& built, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SYSCOLORCHANGE) {
+    for (int entry = 1; entry < built.description->entryCount; ++entry) {
+      if (built.controls[entry] != nullptr) {
+        SendMessageW(built.controls[entry], message, wParam, lParam);
+      }
+    }
+  }
+  repaintWhole(built.window);
 }
 
 // A button reported BN_CLICKED: the click event of that control runs its
@@ -164,6 +189,13 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       return 1;
     case WM_CTLCOLOREDIT:
       return onEditColours(reinterpret_cast<HDC>(wParam));
+    case WM_CTLCOLORSTATIC:
+      return onLabelColours(reinterpret_cast<HDC>(wParam));
+    case WM_SYSCOLORCHANGE:
+    case WM_THEMECHANGED:
+    case WM_SETTINGCHANGE:
+      onColoursChanged(*built, message, wParam, lParam);
+      break;
     case WM_COMMAND:
       onControlCommand(*built, reinterpret_cast<HWND>(lParam), HIWORD(wParam));
       return 0;
@@ -199,41 +231,6 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
   return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// --- the label: a control that paints its own text ---------------------------
-
-void paintLabel(HWND label) {
-  PAINTSTRUCT paint;
-  HDC dc = BeginPaint(label, &paint);
-  RECT client;
-  GetClientRect(label, &client);
-  FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  char text[256];
-  int length = GetWindowTextA(label, text, sizeof text);
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrA(label, 0)));
-  SetBkMode(dc, TRANSPARENT);
-  SetTextColor(dc, RGB(0, 0, 0));
-  DrawTextA(dc, text, length, &client, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
-  SelectObject(dc, oldFont);
-  EndPaint(label, &paint);
-}
-
-LRESULT CALLBACK labelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM lParam) {
-  switch (message) {
-    case WM_PAINT:
-      paintLabel(label);
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;  // painted whole in WM_PAINT
-    case WM_SETFONT:
-      SetWindowLongPtrA(label, 0, static_cast<LONG_PTR>(wParam));
-      if (LOWORD(lParam)) InvalidateRect(label, nullptr, TRUE);
-      return 0;
-    case WM_GETFONT:
-      return GetWindowLongPtrA(label, 0);
-  }
-  return DefWindowProcA(label, message, wParam, lParam);
-}
-
 bool registerClasses(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
   windowClass.cbSize = sizeof windowClass;
@@ -243,17 +240,7 @@ bool registerClasses(HINSTANCE instance) {
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.lpszClassName = kWindowClass;
-  if (RegisterClassExA(&windowClass) == 0) return false;
-
-  WNDCLASSEXA labelClass = {};
-  labelClass.cbSize = sizeof labelClass;
-  labelClass.style = CS_HREDRAW | CS_VREDRAW;
-  labelClass.lpfnWndProc = labelProcedure;
-  labelClass.cbWndExtra = sizeof(LONG_PTR);  // the font
-  labelClass.hInstance = instance;
-  labelClass.hCursor = windowClass.hCursor;
-  labelClass.lpszClassName = kLabelClass;
-  return RegisterClassExA(&labelClass) != 0;
+  return RegisterClassExA(&windowClass) != 0;
 }
 
 // --- building and laying out at a DPI ----------------------------------------
@@ -287,7 +274,10 @@ HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance)
       style |= BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
       break;
     case ControlKind::Label:
-      className = kLabelClass;
+      // The system's own static control: a screen reader names the edit
+      // box after it with its text.
+      className = "STATIC";
+      style |= SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE;
       break;
     case ControlKind::EditBox:
       className = "EDIT";
@@ -403,6 +393,9 @@ void onDpiChanged(BuiltWindow& built, int dpi, const RECT* suggested) {
     }
   }
   setIcons(built);
+  // A static control repaints only what a resize uncovers: the label's text
+  // would stay where it was centred for the old height.
+  repaintWhole(built.window);
 }
 
 // Moves the focus along the tab order of the window that holds it.

@@ -255,6 +255,73 @@ TEST_F(WindowSaveTest, TheMenuOpensByKeyWithItsDefaultFirst) {
   EXPECT_TRUE(filesIn(downloads_).empty());
 }
 
+// --- by the keyboard alone ---------------------------------------------------------
+
+// A lookup, a copy or a save started without the mouse from a control that
+// has the focus; the box at its end gives the focus back to that control.
+enum class Gesture { Space, CtrlS, MenuKeyFirstCommand, ShiftF10Save };
+
+struct GestureCase {
+  const char* name;
+  int focused;  // the control that has the focus when the key is pressed
+  Gesture gesture;
+  const char* messageStart;
+};
+
+void PrintTo(const GestureCase& row, std::ostream* out) { *out << row.name; }
+
+class KeyboardGestureTest : public WindowSaveTest,
+                            public testing::WithParamInterface<GestureCase> {};
+
+TEST_P(KeyboardGestureTest, RunsAndGivesTheFocusBackAfterItsBox) {
+  const GestureCase& row = GetParam();
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText("1001");
+  HWND focused = GetDlgItem(window_, row.focused);
+  for (int i = 0; i < 3 && program_.focus() != focused; ++i) program_.pressKey(window_, VK_TAB);
+  ASSERT_EQ(program_.focus(), focused);
+
+  switch (row.gesture) {
+    case Gesture::Space:
+      program_.pressKey(window_, VK_SPACE);
+      break;
+    case Gesture::CtrlS:
+      pressCtrlS();
+      break;
+    case Gesture::MenuKeyFirstCommand:
+      program_.pressKey(window_, VK_APPS);
+      ASSERT_NE(waitForMenu(), nullptr);
+      program_.pressKey(window_, VK_DOWN);
+      program_.pressKey(window_, VK_RETURN);
+      break;
+    case Gesture::ShiftF10Save:
+      program_.pressKey(window_, VK_F10, true);
+      ASSERT_NE(waitForMenu(), nullptr);
+      program_.pressKey(window_, 'S');
+      break;
+  }
+  const std::string message = closeMessageBox(20000);
+  EXPECT_EQ(message.rfind(row.messageStart, 0), 0u) << message;
+  EXPECT_TRUE(waitUntil([&] { return program_.focus() == focused; }))
+      << "the focus is on " << program_.focus() << ", not back on " << focused;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryGesture, KeyboardGestureTest,
+                         testing::Values(GestureCase{"SpaceOnDownloadLooksUp", kDownloadButton,
+                                                     Gesture::Space, "下载地址："},
+                                         GestureCase{"CtrlSInTheEditBoxSaves", kIdEditBox,
+                                                     Gesture::CtrlS, "已保存到："},
+                                         GestureCase{"CtrlSOnTheHintButtonSaves", kHintButton,
+                                                     Gesture::CtrlS, "已保存到："},
+                                         GestureCase{"MenuKeyOnDownloadCopies", kDownloadButton,
+                                                     Gesture::MenuKeyFirstCommand, "下载地址："},
+                                         GestureCase{"ShiftF10OnDownloadSaves", kDownloadButton,
+                                                     Gesture::ShiftF10Save, "已保存到："}),
+                         RowName());
+
 // --- during a save -----------------------------------------------------------------
 
 TEST_F(WindowSaveTest, ShowsItsProgressAndTakesNoSecondRun) {
