@@ -15,7 +15,7 @@
 #include "runtime/console/standard_streams.h"
 #include "runtime/files/folders.h"
 #include "runtime/http/fetch_in_time.h"
-#include "runtime/text/ansi_text.h"
+#include "runtime/text/gbk_text.h"
 
 namespace {
 
@@ -42,18 +42,6 @@ struct CommandSave {
   ULONGLONG started = 0;
   ULONGLONG drawn = 0;
 };
-
-// The full path of `folder`, given in the ANSI code page; empty when it
-// cannot be had.
-OwnedArray<wchar_t> fullFolderPath(std::string_view folder) {
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
-  OwnedArray<wchar_t> given = OwnedArray<wchar_t>::tryWithCount(length + 1);
-  if (length <= 0 || given.isEmpty()) return OwnedArray<wchar_t>();
-  MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), &given[0], length);
-  given[length] = L'\0';
-  return fullPath(given.values());
-}
 
 void clearProgress(CommandSave& save) {
   if (!save.progress || save.drawn == 0) return;
@@ -104,8 +92,8 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {
     line = itemLine(number, AnswerOutcome::Address,
-                    ansiTextOf(save.files.finalPath(),
-                               static_cast<std::int32_t>(lstrlenW(save.files.finalPath()))),
+                    gbkTextOf(save.files.finalPath(),
+                              static_cast<std::int32_t>(lstrlenW(save.files.finalPath()))),
                     save.form);
     toOutput = true;
   }
@@ -121,9 +109,9 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
 
 }  // namespace
 
-int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form,
-              std::int32_t jobs) {
-  CommandSave save(items, form, fullFolderPath(folder));
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
+              const wchar_t* wideFolder, ItemLineForm form, std::int32_t jobs) {
+  CommandSave save(items, form, fullPath(wideFolder));
   if (save.files.folder() == nullptr || !makeFolders(save.files.folder())) {
     const bool said = writeStandard(StandardStream::Error, kFolderRefusedStart) &&
                       writeStandard(StandardStream::Error, folder) &&
@@ -134,7 +122,7 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder, 
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
   runSaves(items.numbers(), items.count(), urls,
-           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
+           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
             tellSaved, &save, &save.files, &lookUps, jobs});
   clearProgress(save);
   if (save.writeFailed) return kWriteFailed;

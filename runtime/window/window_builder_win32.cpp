@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "runtime/base/heap.h"
+#include "runtime/text/gbk_text.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/display_scale.h"
 #include "runtime/window/display_scale_win32.h"
@@ -20,8 +22,10 @@
 
 namespace {
 
-constexpr char kWindowClass[] = "BrennicMP3.Window";
-constexpr char kLabelClass[] = "BrennicMP3.Label";
+// Unicode windows: what they show is decoded from GBK by the program, never
+// by the system's ANSI code page.
+constexpr wchar_t kWindowClass[] = L"BrennicMP3.Window";
+constexpr wchar_t kLabelClass[] = L"BrennicMP3.Label";
 constexpr int kMaxEntries = 16;
 
 struct BuiltWindow {
@@ -106,7 +110,7 @@ bool onSystemCommand(BuiltWindow& built, WPARAM command) {
       rememberFocus(built);
       return false;
     case SC_MAXIMIZE:
-      return (GetWindowLongA(built.window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0;
+      return (GetWindowLongW(built.window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0;
   }
   return false;
 }
@@ -157,7 +161,7 @@ bool onContextMenu(BuiltWindow& built, HWND control, LPARAM where) {
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   BuiltWindow* built = recordOf(window);
-  if (built == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (built == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       onEraseBackground(window, reinterpret_cast<HDC>(wParam));
@@ -196,7 +200,7 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       afterWindowGone();
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 // --- the label: a control that paints its own text ---------------------------
@@ -207,12 +211,12 @@ void paintLabel(HWND label) {
   RECT client;
   GetClientRect(label, &client);
   FillRect(dc, &client, GetSysColorBrush(COLOR_BTNFACE));
-  char text[256];
-  int length = GetWindowTextA(label, text, sizeof text);
-  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrA(label, 0)));
+  wchar_t text[256];
+  int length = GetWindowTextW(label, text, 256);
+  HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrW(label, 0)));
   SetBkMode(dc, TRANSPARENT);
   SetTextColor(dc, RGB(0, 0, 0));
-  DrawTextA(dc, text, length, &client, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
+  DrawTextW(dc, text, length, &client, DT_LEFT | DT_SINGLELINE | DT_VCENTER | DT_NOCLIP);
   SelectObject(dc, oldFont);
   EndPaint(label, &paint);
 }
@@ -225,27 +229,27 @@ LRESULT CALLBACK labelProcedure(HWND label, UINT message, WPARAM wParam, LPARAM 
     case WM_ERASEBKGND:
       return 1;  // painted whole in WM_PAINT
     case WM_SETFONT:
-      SetWindowLongPtrA(label, 0, static_cast<LONG_PTR>(wParam));
+      SetWindowLongPtrW(label, 0, static_cast<LONG_PTR>(wParam));
       if (LOWORD(lParam)) InvalidateRect(label, nullptr, TRUE);
       return 0;
     case WM_GETFONT:
-      return GetWindowLongPtrA(label, 0);
+      return GetWindowLongPtrW(label, 0);
   }
-  return DefWindowProcA(label, message, wParam, lParam);
+  return DefWindowProcW(label, message, wParam, lParam);
 }
 
 bool registerClasses(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
+  WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return true;
+  if (GetClassInfoExW(instance, kWindowClass, &windowClass)) return true;
   windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.lpszClassName = kWindowClass;
-  if (RegisterClassExA(&windowClass) == 0) return false;
+  if (RegisterClassExW(&windowClass) == 0) return false;
 
-  WNDCLASSEXA labelClass = {};
+  WNDCLASSEXW labelClass = {};
   labelClass.cbSize = sizeof labelClass;
   labelClass.style = CS_HREDRAW | CS_VREDRAW;
   labelClass.lpfnWndProc = labelProcedure;
@@ -253,7 +257,7 @@ bool registerClasses(HINSTANCE instance) {
   labelClass.hInstance = instance;
   labelClass.hCursor = windowClass.hCursor;
   labelClass.lpszClassName = kLabelClass;
-  return RegisterClassExA(&labelClass) != 0;
+  return RegisterClassExW(&labelClass) != 0;
 }
 
 // --- building and laying out at a DPI ----------------------------------------
@@ -262,9 +266,9 @@ bool registerClasses(HINSTANCE instance) {
 void enforceEditMinimumHeight(HWND edit, HFONT font, int dpi) {
   HDC dc = GetDC(edit);
   HGDIOBJ oldFont = SelectObject(dc, font);
-  static constexpr char kSample[] = "吴";
+  const ShortWideText<2> sample("吴");
   SIZE extent = {};
-  GetTextExtentPoint32A(dc, kSample, sizeof kSample - 1, &extent);
+  GetTextExtentPoint32W(dc, sample.units(), 1, &extent);
   SelectObject(dc, oldFont);
   ReleaseDC(edit, dc);
   int minimum = extent.cy + 2 * systemMetricAtDpi(SM_CYEDGE, dpi);
@@ -278,19 +282,19 @@ void enforceEditMinimumHeight(HWND edit, HFONT font, int dpi) {
 
 HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance) {
   const ControlDescription& entry = built.description->entries[entryIndex];
-  const char* className = nullptr;
+  const wchar_t* className = nullptr;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
   switch (entry.kind) {
     case ControlKind::Button:
-      className = "BUTTON";
+      className = L"BUTTON";
       style |= BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
       break;
     case ControlKind::Label:
       className = kLabelClass;
       break;
     case ControlKind::EditBox:
-      className = "EDIT";
+      className = L"EDIT";
       style |= ES_LEFT | ES_AUTOHSCROLL;
       exStyle |= WS_EX_CLIENTEDGE;
       break;
@@ -300,18 +304,19 @@ HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance)
   if (entry.tabStop) style |= WS_TABSTOP;
   if (entry.disabled) style |= WS_DISABLED;
   PixelRect rect = entryRectAtDpi(entry, built.dpi);
-  HWND control = CreateWindowExA(
-      exStyle, className, entry.text, style, rect.left, rect.top, rect.width, rect.height,
+  const WideText text(entry.text);
+  HWND control = CreateWindowExW(
+      exStyle, className, text.units(), style, rect.left, rect.top, rect.width, rect.height,
       built.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)), instance, nullptr);
   if (control == nullptr) return nullptr;
   HFONT font = fontInUse(built.font);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (entry.kind == ControlKind::EditBox) {
     enforceEditMinimumHeight(control, font, built.dpi);
-    SendMessageA(control, EM_LIMITTEXT, 0, 0);
+    SendMessageW(control, EM_LIMITTEXT, 0, 0);
     pasteEveryLine(control);
-    SendMessageA(control, EM_SETSEL, 0, 0);
-    SendMessageA(control, EM_SCROLLCARET, 0, 0);
+    SendMessageW(control, EM_SETSEL, 0, 0);
+    SendMessageW(control, EM_SCROLLCARET, 0, 0);
   }
   return control;
 }
@@ -323,8 +328,9 @@ constexpr DWORD kWindowStyle =
 // sizes and places it once its frame is known.
 HWND createMainWindow(const ControlDescription& entry, int dpi, HINSTANCE instance) {
   PixelRect rect = entryRectAtDpi(entry, dpi);
-  return CreateWindowExA(0, kWindowClass, entry.text, kWindowStyle, 0, 0, rect.width, rect.height,
-                         nullptr, nullptr, instance, nullptr);
+  const WideText title(entry.text);
+  return CreateWindowExW(0, kWindowClass, title.units(), kWindowStyle, 0, 0, rect.width,
+                         rect.height, nullptr, nullptr, instance, nullptr);
 }
 
 // Sizes the window for its DPI around the frame it is drawn with now,
@@ -361,8 +367,8 @@ OwnedIcon iconOfSide(int side) {
 void setIcons(BuiltWindow& built) {
   OwnedIcon big = iconOfSide(figureAtDpi(32, built.dpi));
   OwnedIcon small = iconOfSide(figureAtDpi(16, built.dpi));
-  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
-  SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  SendMessageW(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageW(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
   built.bigIcon = std::move(big);
   built.smallIcon = std::move(small);
 }
@@ -372,10 +378,10 @@ void setIcons(BuiltWindow& built) {
 void setFont(BuiltWindow& built, bool redraw) {
   OwnedFont font = fontForDpi(built.dpi);
   WPARAM handle = reinterpret_cast<WPARAM>(fontInUse(font));
-  SendMessageA(built.window, WM_SETFONT, handle, redraw);
+  SendMessageW(built.window, WM_SETFONT, handle, redraw);
   for (int entry = 1; entry < built.description->entryCount; ++entry) {
     if (built.controls[entry] != nullptr) {
-      SendMessageA(built.controls[entry], WM_SETFONT, handle, redraw);
+      SendMessageW(built.controls[entry], WM_SETFONT, handle, redraw);
     }
   }
   built.font = std::move(font);
@@ -415,22 +421,27 @@ void moveFocus(BuiltWindow& built, bool forward) {
   if (next > 0) SetFocus(built.controls[next]);
 }
 
-// A control's whole text. The announced length is only a hint: Wine gives
-// the count of characters, so a double-byte text would come back cut. The
-// buffer grows until the text fits with room to spare.
+// A control's whole text, read as UTF-16 and made GBK: what the user typed
+// becomes the same bytes on every system. The announced length is only a
+// hint, so the buffer grows until the text fits with room to spare.
 Text textOfControl(HWND control) {
-  int announced = GetWindowTextLengthA(control);
+  int announced = GetWindowTextLengthW(control);
   if (announced <= 0) return Text();  // empty: the absent text, nothing allocated
-  // The largest buffer a Text can be, with room for GetWindowTextA's NUL.
-  constexpr std::int32_t kMost = INT32_MAX - 1;
-  std::int64_t wanted = 2 * static_cast<std::int64_t>(announced) + 2;
+  // The largest buffer of units, with room for GetWindowTextW's NUL.
+  constexpr std::int32_t kMost = INT32_MAX / 2 - 1;
+  std::int64_t wanted = static_cast<std::int64_t>(announced) + 2;
   std::int32_t capacity = wanted < kMost ? static_cast<std::int32_t>(wanted) : kMost;
   for (;;) {
-    Text buffer = Text::withLength(capacity);
-    int copied = GetWindowTextA(control, buffer.writableBytes(), capacity + 1);
+    wchar_t* units = static_cast<wchar_t*>(
+        heapAllocate(sizeof(wchar_t) * (static_cast<std::size_t>(capacity) + 1)));
+    int copied = GetWindowTextW(control, units, capacity + 1);
     if (copied < capacity || capacity == kMost) {
-      return Text::copyOf(buffer.bytes(), static_cast<std::size_t>(copied));
+      Text text = gbkTextOf(units, copied);
+      heapRelease(units);
+      if (text.isAbsent() && copied > 0) reportOutOfMemory(2 * static_cast<std::size_t>(copied));
+      return text;
     }
+    heapRelease(units);
     capacity = capacity > kMost / 2 ? kMost : 2 * capacity;
   }
 }
@@ -455,7 +466,7 @@ bool runShortcut(const BuiltWindow& built, const MSG& message, KeyModifiers held
 }  // namespace
 
 HWND buildWindow(const WindowDescription& description) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
   if (description.entryCount < 1 || description.entryCount > kMaxEntries ||
       description.entries[0].kind != ControlKind::Window || builtWindow.window != nullptr ||
       !registerClasses(instance)) {
@@ -521,7 +532,7 @@ bool preTranslateMessage(const MSG& message) {
         moveFocus(*built, false);
         return true;
       case KeyAction::Close:
-        SendMessageA(built->window, WM_CLOSE, 0, 0);
+        SendMessageW(built->window, WM_CLOSE, 0, 0);
         return true;
       case KeyAction::ShortcutMenu:
         return onContextMenu(*built, GetFocus(), static_cast<LPARAM>(-1));
@@ -553,17 +564,20 @@ Text controlText(const char* controlName) {
 
 std::int32_t controlTextLength(const char* controlName) {
   HWND control = controlNamed(controlName);
-  return control != nullptr ? GetWindowTextLengthA(control) : 0;
+  return control != nullptr ? GetWindowTextLengthW(control) : 0;
 }
 
 void replaceControlText(const char* controlName, const Text& text) {
   HWND control = controlNamed(controlName);
   if (control == nullptr) return;
-  SetWindowTextA(control, text.bytes());
-  SendMessageA(control, EM_SETSEL, 0, -1);
+  const WideText shown(text.view());
+  SetWindowTextW(control, shown.units());
+  SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 void setProgramTitle(const Text& title) {
   HWND window = programWindow();
-  if (window != nullptr) SetWindowTextA(window, title.bytes());
+  if (window == nullptr) return;
+  const WideText shown(title.view());
+  SetWindowTextW(window, shown.units());
 }
