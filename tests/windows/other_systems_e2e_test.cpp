@@ -67,7 +67,8 @@ std::wstring clipboardUnicode() {
   std::wstring text;
   if (!OpenClipboard(nullptr)) return text;
   HANDLE block = GetClipboardData(CF_UNICODETEXT);
-  const wchar_t* units = block != nullptr ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr;
+  const wchar_t* units =
+      block != nullptr ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr;
   if (units != nullptr) text = units;
   if (units != nullptr) GlobalUnlock(block);
   CloseClipboard();
@@ -129,10 +130,11 @@ TEST_F(OtherSystemsWindowTest, LooksUpTypedTextAsOnASimplifiedChineseSystem) {
     std::string message;
     std::string clipboard;
   } cases[] = {
-      {L"1001", "GET /sound/info?sound_id=1001 HTTP/1.0", kAddressLabel + addressOf(1001) +
-       kCopiedSentence, addressOf(1001)},
-      {L"1001\uFF0C1002", "", "下载地址（2/2）：\r\n" + addressOf(1001) + "\r\n" +
-       addressOf(1002) + kCopiedSentence, addressOf(1001) + "\r\n" + addressOf(1002)},
+      {L"1001", "GET /sound/info?sound_id=1001 HTTP/1.0",
+       kAddressLabel + addressOf(1001) + kCopiedSentence, addressOf(1001)},
+      {L"1001\uFF0C1002", "",
+       "下载地址（2/2）：\r\n" + addressOf(1001) + "\r\n" + addressOf(1002) + kCopiedSentence,
+       addressOf(1001) + "\r\n" + addressOf(1002)},
   };
   LoopbackServer service(programPaths().servicePort);
   for (const auto& c : cases) {
@@ -140,13 +142,14 @@ TEST_F(OtherSystemsWindowTest, LooksUpTypedTextAsOnASimplifiedChineseSystem) {
     service.script(answerFor(1001));
     if (c.request.empty()) service.script(answerFor(1002));
     const std::size_t before = service.requestsSoFar().size();
-    SendMessageW(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0,
-                 reinterpret_cast<LPARAM>(c.typed));
+    SendMessageW(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
     EXPECT_EQ(boxAfterClicking(kDownloadButton), fromGbk(c.message));
     EXPECT_EQ(clipboardUnicode(), fromGbk(c.clipboard));
     const auto requests = service.requestsSoFar();
     ASSERT_EQ(requests.size(), before + (c.request.empty() ? 2 : 1));
-    if (!c.request.empty()) EXPECT_EQ(requests.back().substr(0, c.request.size()), c.request);
+    if (!c.request.empty()) {
+      EXPECT_EQ(requests.back().substr(0, c.request.size()), c.request);
+    }
   }
 }
 
@@ -170,8 +173,8 @@ PipedRun runCommand(const std::wstring& arguments) {
   startup.hStdError = errorWrite;
   std::wstring commandLine = fromGbk("\"" + programPaths().command + "\" ") + arguments;
   PROCESS_INFORMATION process = {};
-  EXPECT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                             nullptr, &startup, &process));
+  EXPECT_TRUE(CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr,
+                             &startup, &process));
   CloseHandle(outputWrite);
   CloseHandle(errorWrite);
   WaitForSingleObject(process.hProcess, 60000);
@@ -181,7 +184,8 @@ PipedRun runCommand(const std::wstring& arguments) {
   for (auto [from, into] : {std::pair{outputRead, &run.output}, std::pair{errorRead, &run.error}}) {
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(from, buffer, sizeof buffer, &read, nullptr) && read > 0) into->append(buffer, read);
+    while (ReadFile(from, buffer, sizeof buffer, &read, nullptr) && read > 0)
+      into->append(buffer, read);
     CloseHandle(from);
   }
   return run;
