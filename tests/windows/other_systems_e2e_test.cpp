@@ -38,26 +38,28 @@ std::wstring wideText(HWND window) {
   return text;
 }
 
+struct WideSearch {
+  DWORD process;
+  const std::wstring* title;
+  HWND found;
+};
+
+BOOL CALLBACK matchWide(HWND window, LPARAM parameter) {
+  auto* search = reinterpret_cast<WideSearch*>(parameter);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search->process || !IsWindowVisible(window) || wideText(window) != *search->title) {
+    return TRUE;
+  }
+  search->found = window;
+  return FALSE;
+}
+
 // A visible top-level window of `process` titled `title`, within five seconds.
 HWND waitForWide(DWORD process, const std::wstring& title) {
-  struct Search {
-    DWORD process;
-    const std::wstring* title;
-    HWND found;
-  } search = {process, &title, nullptr};
+  WideSearch search = {process, &title, nullptr};
   waitUntil([&] {
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(parameter);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(window, &owner);
-          if (owner != s->process || !IsWindowVisible(window) || wideText(window) != *s->title) {
-            return TRUE;
-          }
-          s->found = window;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    EnumWindows(matchWide, reinterpret_cast<LPARAM>(&search));
     return search.found != nullptr;
   });
   return search.found;
