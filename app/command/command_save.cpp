@@ -36,12 +36,50 @@ struct CommandSave {
   ItemLineForm form;
   SaveFiles files;
   bool progress = false;  // standard error is a console
+  bool pathsInUtf8Told = false;
   bool allSaved = true;
   bool writeFailed = false;
   std::int32_t index = -1;  // the item whose progress is drawn
   ULONGLONG started = 0;
   ULONGLONG drawn = 0;
 };
+
+// The file's short path, which names it in ASCII on a volume that keeps
+// such names; empty where there is none.
+OwnedArray<wchar_t> shortPathOf(const wchar_t* path) {
+  const DWORD length = GetShortPathNameW(path, nullptr, 0);
+  OwnedArray<wchar_t> shortPath =
+      OwnedArray<wchar_t>::tryWithCount(static_cast<std::int32_t>(length));
+  if (length == 0 || shortPath.isEmpty() ||
+      GetShortPathNameW(path, &shortPath[0], length) + 1 != length) {
+    return OwnedArray<wchar_t>();
+  }
+  return shortPath;
+}
+
+// The saved file's line, its path whole: where the output is GBK and cannot
+// hold the path, its short path, or else the path in UTF-8 on this line.
+bool tellSavedPath(CommandSave& save, std::string_view number) {
+  const wchar_t* path = save.files.finalPath();
+  OwnedArray<wchar_t> shortPath;
+  bool utf8 = false;
+  if (!standardHoldsWhole(StandardStream::Output, path, lstrlenW(path))) {
+    shortPath = shortPathOf(path);
+    if (!shortPath.isEmpty() && standardHoldsWhole(StandardStream::Output, shortPath.values(),
+                                                   lstrlenW(shortPath.values()))) {
+      path = shortPath.values();
+    } else {
+      utf8 = true;
+      if (!std::exchange(save.pathsInUtf8Told, true)) {
+        writeStandard(StandardStream::Error, kPathsInUtf8Text);
+      }
+    }
+  }
+  return (save.form != ItemLineForm::Tabbed || (writeStandard(StandardStream::Output, number) &&
+                                                writeStandard(StandardStream::Output, "\t"))) &&
+         writeStandardWide(StandardStream::Output, path, lstrlenW(path), utf8) &&
+         writeStandard(StandardStream::Output, "\r\n");
+}
 
 void clearProgress(CommandSave& save) {
   if (!save.progress || save.drawn == 0) return;
@@ -91,11 +129,9 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
   } else if (item.fault != SaveFault::None) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {
-    line = itemLine(number, AnswerOutcome::Address,
-                    gbkTextOf(save.files.finalPath(),
-                              static_cast<std::int32_t>(lstrlenW(save.files.finalPath()))),
-                    save.form);
-    toOutput = true;
+    save.writeFailed = !tellSavedPath(save, number);
+    if (save.writeFailed) writeStandard(StandardStream::Error, kOutputFailedText);
+    return !save.writeFailed;
   }
   if (item.outcome != AnswerOutcome::Address || item.fault != SaveFault::None) {
     save.allSaved = false;

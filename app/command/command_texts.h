@@ -48,4 +48,9 @@ inline constexpr char kFolderRefusedEnd[] = "”\r\n";
 inline constexpr char kProgressClear[] =
     "\r                                                            \r";
 
+// Once, before the first saved file's path that GBK cannot name, where no
+// short path can stand in for it.
+inline constexpr char kPathsInUtf8Text[] =
+    "brennic-url：有的文件路径无法用 GBK 写出，这些路径的行改用 UTF-8\r\n";
+
 inline constexpr char kOutOfMemoryText[] = "brennic-url：内存不足\r\n";

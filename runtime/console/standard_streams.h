@@ -3,6 +3,7 @@
 // and standard error.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "runtime/base/text.h"
@@ -25,6 +26,15 @@ void setStreamEncoding(StreamEncoding encoding);
 // code page; to a file or a pipe in the stream encoding. False when the stream is missing or takes
 // not all of it (a closed pipe, a full disk, a console gone).
 bool writeStandard(StandardStream stream, std::string_view text);
+
+// Whether the `count` UTF-16 units at `units` reach `stream` whole: it is a
+// console, takes UTF-8, or takes GBK and GBK holds every one of them.
+bool standardHoldsWhole(StandardStream stream, const wchar_t* units, std::int32_t count);
+
+// Writes the `count` UTF-16 units at `units` to `stream`: through the
+// console when it is one, else in the stream encoding, or in UTF-8 where
+// `utf8` asks for it whatever that is. False as for writeStandard.
+bool writeStandardWide(StandardStream stream, const wchar_t* units, std::int32_t count, bool utf8);
 
 // Whether `stream` is a console, where a line may be written over.
 bool standardIsConsole(StandardStream stream);

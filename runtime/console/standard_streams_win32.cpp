@@ -52,18 +52,22 @@ bool forEachWidePiece(std::string_view text, Take take) {
   return true;
 }
 
+bool writeWideToConsole(HANDLE handle, const wchar_t* wide, std::int32_t wideLength) {
+  for (const wchar_t* at = wide; at < wide + wideLength;) {
+    DWORD done = 0;
+    if (!console_output::write(handle, at, static_cast<DWORD>(wide + wideLength - at), &done) ||
+        done == 0) {
+      return false;
+    }
+    at += done;
+  }
+  return true;
+}
+
 // The console takes UTF-16, which reads right whatever its code page.
 bool writeToConsole(HANDLE handle, std::string_view text) {
   return forEachWidePiece(text, [handle](const wchar_t* wide, std::int32_t wideLength) {
-    for (const wchar_t* at = wide; at < wide + wideLength;) {
-      DWORD done = 0;
-      if (!console_output::write(handle, at, static_cast<DWORD>(wide + wideLength - at), &done) ||
-          done == 0) {
-        return false;
-      }
-      at += done;
-    }
-    return true;
+    return writeWideToConsole(handle, wide, wideLength);
   });
 }
 
@@ -136,6 +140,31 @@ bool writeStandard(StandardStream stream, std::string_view text) {
   if (console_output::isConsole(handle)) return writeToConsole(handle, text);
   if (streamEncoding == StreamEncoding::Utf8) return writeAsUtf8(handle, text);
   return writeBytes(handle, text.data(), text.size());
+}
+
+bool standardHoldsWhole(StandardStream stream, const wchar_t* units, std::int32_t count) {
+  if (console_output::isConsole(handleOf(stream)) || streamEncoding == StreamEncoding::Utf8) {
+    return true;
+  }
+  BOOL lacking = FALSE;
+  WideCharToMultiByte(kGbk, WC_NO_BEST_FIT_CHARS, units, count, nullptr, 0, nullptr, &lacking);
+  return !lacking;
+}
+
+bool writeStandardWide(StandardStream stream, const wchar_t* units, std::int32_t count, bool utf8) {
+  HANDLE handle = handleOf(stream);
+  if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;
+  if (count <= 0) return true;
+  if (console_output::isConsole(handle)) return writeWideToConsole(handle, units, count);
+  const UINT codePage = utf8 || streamEncoding == StreamEncoding::Utf8 ? CP_UTF8 : kGbk;
+  const int length = WideCharToMultiByte(codePage, 0, units, count, nullptr, 0, nullptr, nullptr);
+  char* bytes =
+      length > 0 ? static_cast<char*>(heapTryAllocate(static_cast<std::size_t>(length))) : nullptr;
+  if (bytes == nullptr) return false;
+  WideCharToMultiByte(codePage, 0, units, count, bytes, length, nullptr, nullptr);
+  const bool written = writeBytes(handle, bytes, static_cast<std::size_t>(length));
+  heapRelease(bytes);
+  return written;
 }
 
 ByteSet readStandardInput(bool& lacksMemory) {

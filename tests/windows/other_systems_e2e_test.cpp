@@ -14,6 +14,7 @@
 #include "tests/shared/program_texts.h"
 #include "tests/windows/support/loopback_server.h"
 #include "tests/windows/support/program_paths.h"
+#include "tests/windows/support/saved_files.h"
 
 namespace {
 
@@ -83,11 +84,13 @@ std::string okAnswer(const std::string& body) {
 
 std::string addressOf(int n) { return "http://x/" + std::to_string(n) + ".mp3"; }
 
-ScriptedAnswer answerFor(int n) {
-  ScriptedAnswer answer = {okAnswer(R"({"source":")" + addressOf(n) + R"(","a":"b"})")};
+ScriptedAnswer answerFor(int n, const std::string& address) {
+  ScriptedAnswer answer = {okAnswer(R"({"source":")" + address + R"(","a":"b"})")};
   answer.forRequest = "sound_id=" + std::to_string(n) + " ";
   return answer;
 }
+
+ScriptedAnswer answerFor(int n) { return answerFor(n, addressOf(n)); }
 
 class OtherSystemsWindowTest : public testing::Test {
  protected:
@@ -209,6 +212,47 @@ TEST(OtherSystemsCommandTest, WritesToAPipeInTheSystemsEncodingOrUtf8) {
     // A word that is no item comes back whole, whatever the system lacks.
     EXPECT_EQ(runCommand(option + L"\u591C\u66F2").error,
               piped(std::string(kNotAnItemStart) + "夜曲" + kNotAnItemEnd, utf8));
+  }
+}
+
+// A name GBK holds and one it lacks, saved by brennic-url into a folder: each
+// file has its name, and its line on a pipe names it: in GBK on a system of
+// code page 936, by its short path or else in UTF-8 (said once on standard
+// error) where GBK lacks a character; in UTF-8 elsewhere.
+TEST(OtherSystemsCommandTest, NamesEachSavedFileWhole) {
+  ServedFile served;
+  served.size = 1000;
+  FileServer files(served);
+  LoopbackServer service(programPaths().servicePort);
+  service.script(answerFor(1001, fileAddress(files, "%E5%A4%9C%E6%9B%B2.mp3")));  // 夜曲
+  service.script(answerFor(1002, fileAddress(files, "%ED%95%9C%EA%B8%80.mp3")));  // 한글
+  const std::wstring folder = fromGbk(newFolder("names"));
+  const PipedRun run = runCommand(L"-j 1 --save " + folder + L" 1001 1002");
+  const std::wstring nightSong = folder + L"\\\u591C\u66F2.mp3";
+  const std::wstring hangul = folder + L"\\\uD55C\uAE00.mp3";
+  EXPECT_NE(GetFileAttributesW(nightSong.c_str()), INVALID_FILE_ATTRIBUTES);
+  EXPECT_NE(GetFileAttributesW(hangul.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  const std::size_t firstEnd = run.output.find("\r\n");
+  ASSERT_NE(firstEnd, std::string::npos) << run.output;
+  const std::string nightSongLine = run.output.substr(0, firstEnd);
+  const std::string hangulLine = run.output.substr(firstEnd + 2);
+  if (GetACP() == 936) {
+    EXPECT_EQ(fromGbk(nightSongLine), nightSong);
+  } else {
+    EXPECT_EQ(nightSongLine, toUtf8(nightSong));
+  }
+  if (GetACP() != 936 || run.error == piped(kPathsInUtf8Text, false)) {
+    EXPECT_EQ(hangulLine, toUtf8(hangul) + "\r\n");
+  } else {
+    EXPECT_EQ(run.error, "");
+    const std::wstring shortPath = fromGbk(hangulLine.substr(0, hangulLine.size() - 2));
+    wchar_t longPath[MAX_PATH] = {};
+    GetLongPathNameW(shortPath.c_str(), longPath, MAX_PATH);
+    EXPECT_EQ(longPath, hangul) << hangulLine;
+  }
+  if (GetACP() != 936) {
+    EXPECT_EQ(run.error, "");
   }
 }
 
