@@ -215,10 +215,11 @@ TEST(OtherSystemsCommandTest, WritesToAPipeInTheSystemsEncodingOrUtf8) {
   }
 }
 
-// A name GBK holds and one it lacks, saved by brennic-url into a folder: each
-// file has its name, and its line on a pipe names it: in GBK on a system of
-// code page 936, by its short path or else in UTF-8 (said once on standard
-// error) where GBK lacks a character; in UTF-8 elsewhere.
+// A name GBK holds and one it lacks, saved by brennic-url into a Chinese
+// folder that it makes: each file has its name, and its line on a pipe
+// names it: in GBK on a system of code page 936, by its short path or else
+// in UTF-8 (said once on standard error) where GBK lacks a character; in
+// UTF-8 elsewhere.
 TEST(OtherSystemsCommandTest, NamesEachSavedFileWhole) {
   ServedFile served;
   served.size = 1000;
@@ -226,7 +227,7 @@ TEST(OtherSystemsCommandTest, NamesEachSavedFileWhole) {
   LoopbackServer service(programPaths().servicePort);
   service.script(answerFor(1001, fileAddress(files, "%E5%A4%9C%E6%9B%B2.mp3")));  // 夜曲
   service.script(answerFor(1002, fileAddress(files, "%ED%95%9C%EA%B8%80.mp3")));  // 한글
-  const std::wstring folder = fromGbk(newFolder("names"));
+  const std::wstring folder = fromGbk(newFolder("names") + "\\歌曲");
   const PipedRun run = runCommand(L"-j 1 --save " + folder + L" 1001 1002");
   const std::wstring nightSong = folder + L"\\\u591C\u66F2.mp3";
   const std::wstring hangul = folder + L"\\\uD55C\uAE00.mp3";
