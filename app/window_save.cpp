@@ -13,7 +13,7 @@
 #include "runtime/base/shared_record.h"
 #include "runtime/files/folders.h"
 #include "runtime/http/fetch_in_time.h"
-#include "runtime/text/ansi_text.h"
+#include "runtime/text/gbk_text.h"
 #include "runtime/text/text_operations.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/taskbar_progress.h"
@@ -72,7 +72,7 @@ Text savedName(const WindowSave& save) {
       if (*at == L'\\') name = at + 1;
     }
   }
-  return ansiTextOf(name, static_cast<std::int32_t>(lstrlenW(name)));
+  return gbkTextOf(name, static_cast<std::int32_t>(lstrlenW(name)));
 }
 
 bool onItemSaved(void* context, std::int32_t index, const SavedItem& item) {
@@ -91,7 +91,7 @@ void saveInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* conte
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
   runSaves(save->numbers(), count, urls,
-           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
+           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
             onItemSaved, save, &save->files, &lookUps, kWindowLookupJobs});
   save->letGo();
 }
@@ -145,7 +145,7 @@ void onSaveEnded(void* context, std::int32_t) {
   clearTaskbarProgress();
   if (save->isList) {
     const wchar_t* folder = save->files.folder();
-    const Text folderText = ansiTextOf(folder, static_cast<std::int32_t>(lstrlenW(folder)));
+    const Text folderText = gbkTextOf(folder, static_cast<std::int32_t>(lstrlenW(folder)));
     const Text message = saveMessage(folderText.view(), save->lines, save->count());
     if (message.isAbsent()) {
       showNoAddress();

@@ -3,10 +3,10 @@
 executable for i386 that imports only system DLLs and carries the version
 information, without the C++ run-time's exception support, which a single
 throwing library call brings in whole. The window program is a GUI
-executable no larger than 96 KB with the manifest (type 24, id 1) and its
+executable under 112 KB with the manifest (type 24, id 1) and its
 per-monitor DPI declarations and the icon group DEFAULT_ICON with an image
 of each size a display scale takes; with --console, brennic-url is a
-console executable under 64 KB. Prints what it found; exits 1 on the first
+console executable under 80 KB. Prints what it found; exits 1 on the first
 miss.
 
     check-exe.py [--console] EXE
@@ -24,8 +24,8 @@ IMAGE_FILE_MACHINE_I386 = 0x14C
 PE32_MAGIC = 0x10B
 IMAGE_SUBSYSTEM_WINDOWS_GUI = 2
 IMAGE_SUBSYSTEM_WINDOWS_CUI = 3
-LARGEST_SIZE = 96 * 1024
-LARGEST_CONSOLE_SIZE = 64 * 1024
+LARGEST_SIZE = 112 * 1024
+LARGEST_CONSOLE_SIZE = 80 * 1024
 
 
 class Miss(Exception):

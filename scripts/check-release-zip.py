@@ -4,7 +4,7 @@
     check-release-zip.py ZIP
 
 its name carries a version, its entries are the program, its command-line
-companion, the usage note and SHA256SUMS in that order, the note is GBK text with CRLF line ends that
+companion, the usage note and SHA256SUMS in that order, the note is UTF-8 text after a byte-order mark with CRLF line ends that
 names that version, and SHA256SUMS holds the entries' digests. Prints every
 fault and exits non-zero if there is one."""
 import hashlib
@@ -17,21 +17,23 @@ ENTRY_NAMES = ["BrennicMP3.exe", "brennic-url.exe", "使用说明.txt", "SHA256S
 
 
 def note_faults(note, version):
+    # Notepad takes the mark for UTF-8 on every system; without it, a system
+    # in another code page would guess.
+    if not note.startswith(b"\xef\xbb\xbf"):
+        return ["the note has no UTF-8 byte-order mark"]
     try:
-        text = note.decode("gbk")
+        text = note[3:].decode("utf-8")
     except UnicodeDecodeError as error:
-        return [f"the note is not GBK: {error}"]
+        return [f"the note is not UTF-8: {error}"]
     faults = []
+    if "\ufeff" in text:
+        faults.append("the note has a second byte-order mark")
     if re.search(r"\r(?!\n)|(?<!\r)\n", text):
         faults.append("the note has a line end other than CRLF")
     if version not in text:
         faults.append(f"the note does not name the version {version}")
-    try:
-        note.decode("utf-8")
-        # Notepad takes a file that reads as UTF-8 for UTF-8.
-        faults.append("the note also reads as UTF-8")
-    except UnicodeDecodeError:
-        pass
+    if "使用说明" not in text and "BrennicMP3" not in text:
+        faults.append("the note does not read as the usage note")
     return faults
 
 

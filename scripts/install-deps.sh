@@ -36,19 +36,29 @@ elif [ "${need_update:-0}" = 1 ]; then
   as_root apt-get update -qq
 fi
 
-# Wine reads the ANSI code page from the locale: zh_CN.UTF-8 gives 936 (GBK).
-# Without it Wine runs silently in another code page, so its absence stops here.
-has_locale() { locale -a 2>/dev/null | grep -qi '^zh_CN\.utf-\?8$'; }
-if ! has_locale; then
-  if grep -q '^# *zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    as_root sed -i 's/^# *\(zh_CN.UTF-8 UTF-8\)/\1/' /etc/locale.gen
-  elif ! grep -q '^zh_CN.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null; then
-    echo 'zh_CN.UTF-8 UTF-8' | as_root tee -a /etc/locale.gen >/dev/null
-  fi
+# Wine reads the ANSI code page from the locale: zh_CN.UTF-8 gives 936 (GBK),
+# which every Windows test runs in. The tests that the program reads the same
+# on other systems start it under zh_TW (950), en_US (1252) and ja_JP (932).
+# Without them Wine runs silently in another code page, so an absence stops
+# here.
+locales=(zh_CN.UTF-8 zh_TW.UTF-8 en_US.UTF-8 ja_JP.UTF-8)
+has_locale() { locale -a 2>/dev/null | grep -qix "$(echo "${1%.UTF-8}" | sed 's/\./\\./g')\.utf-\?8"; }
+missing_locales=()
+for l in "${locales[@]}"; do has_locale "$l" || missing_locales+=("$l"); done
+if [ "${#missing_locales[@]}" -gt 0 ]; then
+  for l in "${missing_locales[@]}"; do
+    if grep -q "^# *$l UTF-8" /etc/locale.gen 2>/dev/null; then
+      as_root sed -i "s/^# *\($l UTF-8\)/\1/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8" /etc/locale.gen 2>/dev/null; then
+      echo "$l UTF-8" | as_root tee -a /etc/locale.gen >/dev/null
+    fi
+  done
   as_root locale-gen >/dev/null
 fi
-if ! has_locale; then
-  echo "install-deps: the locale zh_CN.UTF-8 is still missing after locale-gen;" \
-    "Wine needs it for the code page 936 (GBK)" >&2
-  exit 1
-fi
+for l in "${locales[@]}"; do
+  if ! has_locale "$l"; then
+    echo "install-deps: the locale $l is still missing after locale-gen;" \
+      "Wine needs it for its code page" >&2
+    exit 1
+  fi
+done

@@ -4,8 +4,9 @@ and SHA256SUMS, in that order.
 
     pack-release.py EXE NOTE ZIP
 
-NOTE is the usage note as UTF-8 text; the archive holds it in GBK with CRLF
-line ends, as Notepad on a Chinese Windows reads a plain text file. Every
+NOTE is the usage note as UTF-8 text; the archive holds it in UTF-8 after a
+byte-order mark, with CRLF line ends, which Notepad reads right on every
+Windows, whatever its code page. Every
 entry has the same fixed date and attributes, so that the same inputs always
 give the same archive bytes."""
 import hashlib
@@ -21,7 +22,7 @@ FIXED_DATE = (1980, 2, 1, 0, 0, 0)
 def note_bytes(path):
     with open(path, encoding="utf-8") as source:
         text = source.read()
-    return text.replace("\r\n", "\n").replace("\n", "\r\n").encode("gbk")
+    return b"\xef\xbb\xbf" + text.replace("\r\n", "\n").replace("\n", "\r\n").encode("utf-8")
 
 
 def sums_bytes(entries):

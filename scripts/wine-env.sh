@@ -24,8 +24,8 @@ brennic_x86_64_reason() {
 }
 
 # Exports the settings for running programs of build ARCH in Wine prefix PREFIX:
-# the ANSI code page 936 (GBK) from the zh_CN locale, or the code page of
-# the locale BRENNIC_WINE_LOCALE names, no debug chatter.
+# the ANSI code page 936 (GBK) from the zh_CN locale, no debug chatter.
+# BRENNIC_WINE_LOCALE names another locale, for the tests of other systems.
 brennic_wine_settings() {
   local arch="$1" prefix="$2"
   export LC_ALL="${BRENNIC_WINE_LOCALE:-zh_CN.UTF-8}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix"

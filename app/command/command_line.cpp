@@ -47,9 +47,13 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
       optionsEnded = true;
     } else if (argument == "--tsv") {
       request.tabbed = true;
+    } else if (argument == "--utf8") {
+      request.utf8 = true;
     } else if (argument == kSave || startsWith(argument, kSaveWithFolder)) {
       std::string_view folder = argument;
+      request.saveFolderArgument = i;
       if (argument == kSave) {
+        request.saveFolderArgument = i + 1 < argc ? i + 1 : 0;
         folder = i + 1 < argc ? std::string_view(argv[++i]) : std::string_view();
       } else {
         folder.remove_prefix(kSaveWithFolder.size());

@@ -15,7 +15,7 @@
 #include "runtime/console/standard_streams.h"
 #include "runtime/files/folders.h"
 #include "runtime/http/fetch_in_time.h"
-#include "runtime/text/ansi_text.h"
+#include "runtime/text/gbk_text.h"
 
 namespace {
 
@@ -36,6 +36,7 @@ struct CommandSave {
   ItemLineForm form;
   SaveFiles files;
   bool progress = false;  // standard error is a console
+  bool pathsInUtf8Told = false;
   bool allSaved = true;
   bool writeFailed = false;
   std::int32_t index = -1;  // the item whose progress is drawn
@@ -43,16 +44,41 @@ struct CommandSave {
   ULONGLONG drawn = 0;
 };
 
-// The full path of `folder`, given in the ANSI code page; empty when it
-// cannot be had.
-OwnedArray<wchar_t> fullFolderPath(std::string_view folder) {
-  const int length =
-      MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), nullptr, 0);
-  OwnedArray<wchar_t> given = OwnedArray<wchar_t>::tryWithCount(length + 1);
-  if (length <= 0 || given.isEmpty()) return OwnedArray<wchar_t>();
-  MultiByteToWideChar(CP_ACP, 0, folder.data(), static_cast<int>(folder.size()), &given[0], length);
-  given[length] = L'\0';
-  return fullPath(given.values());
+// The file's short path, which names it in ASCII on a volume that keeps
+// such names; empty where there is none.
+OwnedArray<wchar_t> shortPathOf(const wchar_t* path) {
+  const DWORD length = GetShortPathNameW(path, nullptr, 0);
+  OwnedArray<wchar_t> shortPath =
+      OwnedArray<wchar_t>::tryWithCount(static_cast<std::int32_t>(length));
+  if (length == 0 || shortPath.isEmpty() ||
+      GetShortPathNameW(path, &shortPath[0], length) + 1 != length) {
+    return OwnedArray<wchar_t>();
+  }
+  return shortPath;
+}
+
+// The saved file's line, its path whole: where the output is GBK and cannot
+// hold the path, its short path, or else the path in UTF-8 on this line.
+bool tellSavedPath(CommandSave& save, std::string_view number) {
+  const wchar_t* path = save.files.finalPath();
+  OwnedArray<wchar_t> shortPath;
+  bool utf8 = false;
+  if (!standardHoldsWhole(StandardStream::Output, path, lstrlenW(path))) {
+    shortPath = shortPathOf(path);
+    if (!shortPath.isEmpty() && standardHoldsWhole(StandardStream::Output, shortPath.values(),
+                                                   lstrlenW(shortPath.values()))) {
+      path = shortPath.values();
+    } else {
+      utf8 = true;
+      if (!std::exchange(save.pathsInUtf8Told, true)) {
+        writeStandard(StandardStream::Error, kPathsInUtf8Text);
+      }
+    }
+  }
+  return (save.form != ItemLineForm::Tabbed || (writeStandard(StandardStream::Output, number) &&
+                                                writeStandard(StandardStream::Output, "\t"))) &&
+         writeStandardWide(StandardStream::Output, path, lstrlenW(path), utf8) &&
+         writeStandard(StandardStream::Output, "\r\n");
 }
 
 void clearProgress(CommandSave& save) {
@@ -103,11 +129,9 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
   } else if (item.fault != SaveFault::None) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {
-    line = itemLine(number, AnswerOutcome::Address,
-                    ansiTextOf(save.files.finalPath(),
-                               static_cast<std::int32_t>(lstrlenW(save.files.finalPath()))),
-                    save.form);
-    toOutput = true;
+    save.writeFailed = !tellSavedPath(save, number);
+    if (save.writeFailed) writeStandard(StandardStream::Error, kOutputFailedText);
+    return !save.writeFailed;
   }
   if (item.outcome != AnswerOutcome::Address || item.fault != SaveFault::None) {
     save.allSaved = false;
@@ -121,9 +145,9 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
 
 }  // namespace
 
-int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form,
-              std::int32_t jobs) {
-  CommandSave save(items, form, fullFolderPath(folder));
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
+              const wchar_t* wideFolder, ItemLineForm form, std::int32_t jobs) {
+  CommandSave save(items, form, fullPath(wideFolder));
   if (save.files.folder() == nullptr || !makeFolders(save.files.folder())) {
     const bool said = writeStandard(StandardStream::Error, kFolderRefusedStart) &&
                       writeStandard(StandardStream::Error, folder) &&
@@ -134,7 +158,7 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder, 
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
   runSaves(items.numbers(), items.count(), urls,
-           {fetchUrlBytesInTime, ansiToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
+           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
             tellSaved, &save, &save.files, &lookUps, jobs});
   clearProgress(save);
   if (save.writeFailed) return kWriteFailed;

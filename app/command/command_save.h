@@ -10,9 +10,10 @@
 #include "lookup/item_list.h"
 #include "runtime/base/text.h"
 
-// Saves the sounds of `items`, whose requests are `urls`, into `folder` (in
-// the ANSI code page, made with its parents when missing). The exit status:
+// Saves the sounds of `items`, whose requests are `urls`, into the folder
+// `wideFolder` (made with its parents when missing), named `folder` in GBK
+// in a message. The exit status:
 // 0 all saved, 1 some not, 3 a line could not be written. The lookups run
 // `jobs` at a time ahead of the files, which come one at a time.
-int saveItems(const ItemList& items, const Text* urls, std::string_view folder, ItemLineForm form,
-              std::int32_t jobs);
+int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
+              const wchar_t* wideFolder, ItemLineForm form, std::int32_t jobs);

@@ -15,6 +15,7 @@ inline constexpr char kUsageText[] =
     "\r\n"
     "选项：\r\n"
     "  --tsv        改为每首歌曲一行写到标准输出：歌曲ID、制表符、下载地址或原因\r\n"
+    "  --utf8       写到文件或管道的文字用 UTF-8（默认：简体中文系统用 GBK，其他系统用 UTF-8）\r\n"
     "  --save 文件夹, --save=文件夹\r\n"
     "               把每首歌曲下载保存到该文件夹（没有时自动创建）：保存的文件的完整路径\r\n"
     "               写到标准输出；没有保存的写到标准错误，为“<歌曲ID>：歌曲不存在”、\r\n"
@@ -46,5 +47,10 @@ inline constexpr char kFolderRefusedEnd[] = "”\r\n";
 // Wipes the progress line of a console before the next line is written.
 inline constexpr char kProgressClear[] =
     "\r                                                            \r";
+
+// Once, before the first saved file's path that GBK cannot name, where no
+// short path can stand in for it.
+inline constexpr char kPathsInUtf8Text[] =
+    "brennic-url：有的文件路径无法用 GBK 写出，这些路径的行改用 UTF-8\r\n";
 
 inline constexpr char kOutOfMemoryText[] = "brennic-url：内存不足\r\n";

@@ -14,9 +14,11 @@
 #include "lookup/item_list.h"
 #include "lookup/lookup_run.h"
 #include "lookup/request_address.h"
+#include "runtime/base/heap.h"
 #include "runtime/base/owned_array.h"
 #include "runtime/console/standard_streams.h"
 #include "runtime/http/fetch_in_time.h"
+#include "runtime/text/gbk_text.h"
 #include "service_hosts.h"
 
 namespace {
@@ -82,7 +84,10 @@ OwnedArray<Text> requestAddresses(const ItemList& items) {
 int lookUp(const ItemList& items, const CommandRequest& request, ItemLineForm form) {
   const OwnedArray<Text> urls = requestAddresses(items);
   if (urls.isEmpty()) return say(StandardStream::Error, kOutOfMemoryText, kSomeNotFound);
-  if (request.save) return saveItems(items, urls.values(), request.saveFolder, form, request.jobs);
+  if (request.save) {
+    return saveItems(items, urls.values(), request.saveFolder, request.wideSaveFolder, form,
+                     request.jobs);
+  }
   CommandRun run = {items, form, true, false};
   FetchThreads threads;
   std::int32_t answered = runLookups(urls.values(), urls.count(), threads.pool(), request.jobs,
@@ -105,8 +110,36 @@ int lookUpItemsOf(std::string_view text, const CommandRequest& request, ItemLine
   return lookUp(items, request, form);
 }
 
-int runCommand(int argc, char** argv) {
-  const CommandRequest request = readCommandLine(argc, argv);
+// The command line as it came, in UTF-16, and made GBK for reading: an item
+// becomes the request's bytes, and the folder of --save is taken whole from
+// the wide argument, so that a name GBK lacks still names it.
+struct Arguments {
+  explicit Arguments(int count, wchar_t** wide)
+      : argc(count),
+        wideArgv(wide),
+        texts(OwnedArray<Text>::tryWithCount(count)),
+        argv(OwnedArray<const char*>::tryWithCount(count)) {
+    if (texts.count() != count || argv.count() != count) reportOutOfMemory(sizeof(Text) * count);
+    for (int i = 0; i < count; ++i) {
+      texts[i] = gbkTextOf(wide[i], lstrlenW(wide[i]));
+      argv[i] = texts[i].bytes();
+    }
+  }
+  int argc;
+  wchar_t** wideArgv;
+  OwnedArray<Text> texts;
+  OwnedArray<const char*> argv;
+};
+
+int runCommand(const Arguments& arguments) {
+  CommandRequest request = readCommandLine(arguments.argc, arguments.argv.values());
+  if (request.utf8) setStreamEncoding(StreamEncoding::Utf8);
+  if (request.action == CommandAction::LookUp && request.save) {
+    // The folder's GBK bytes follow an ASCII "--save=" or stand alone.
+    const int at = request.saveFolderArgument;
+    request.wideSaveFolder =
+        arguments.wideArgv[at] + (request.saveFolder.data() - arguments.argv[at]);
+  }
   switch (request.action) {
     case CommandAction::Help:
       return say(StandardStream::Output, kUsageText, kAllFound);
@@ -128,10 +161,12 @@ int runCommand(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The arguments in UTF-16 (-municode): the ANSI argv would have lost what
+// the system's code page lacks.
+int wmain(int argc, wchar_t** argv) {
   // No critical-error or missing-file boxes on the program's behalf.
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-  const int exitStatus = runCommand(argc, argv);
+  const int exitStatus = runCommand(Arguments(argc, argv));
   // A fetch given up at its deadline is not waited for.
   if (fetchThreadsAlive()) ExitProcess(static_cast<UINT>(exitStatus));
   return exitStatus;

@@ -26,22 +26,18 @@ struct LifecycleRecord {
 
 LifecycleRecord runtimeLifecycle;
 
+// In UTF-16, a folder of any name is found on any system.
 void enterExecutableFolder() {
-  char path[MAX_PATH];
-  DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  if (length == 0 || length >= sizeof path) return;
-  char* lastBackslash = nullptr;
-  for (char* p = path; *p != '\0'; ++p) {
-    // A trail byte may be 0x5C: step over double-byte characters whole.
-    if (IsDBCSLeadByte(static_cast<BYTE>(*p)) && p[1] != '\0') {
-      ++p;
-    } else if (*p == '\\') {
-      lastBackslash = p;
-    }
+  wchar_t path[MAX_PATH];
+  DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return;
+  wchar_t* lastBackslash = nullptr;
+  for (wchar_t* p = path; *p != L'\0'; ++p) {
+    if (*p == L'\\') lastBackslash = p;
   }
   if (lastBackslash == nullptr) return;
-  *lastBackslash = '\0';
-  SetCurrentDirectoryA(path);
+  *lastBackslash = L'\0';
+  SetCurrentDirectoryW(path);
 }
 
 }  // namespace
@@ -75,10 +71,10 @@ void runMessageLoop() {
   if (!anyBuiltWindowExists()) return;
   // The runtime has no idle work, so the loop simply waits for messages.
   MSG message;
-  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     if (preTranslateMessage(message)) continue;
     TranslateMessage(&message);
-    DispatchMessageA(&message);
+    DispatchMessageW(&message);
   }
 }
 

@@ -1,7 +1,8 @@
 // The runtime's seams: the only calls through which it reaches the
-// platform's allocator, WinINet and the clipboard's memory, so that a
-// program can link another side of them. Their real sides are
-// allocator.cpp, wininet_win32.cpp and global_memory_win32.cpp.
+// platform's allocator, WinINet, the clipboard's memory and the console's
+// output, so that a program can link another side of them. Their real sides
+// are allocator.cpp, wininet_win32.cpp, global_memory_win32.cpp and
+// console_win32.cpp.
 #pragma once
 
 #include <cstddef>
@@ -47,4 +48,13 @@ namespace global_memory {
 HGLOBAL allocate(UINT flags, SIZE_T bytes);
 
 }  // namespace global_memory
+
+// A console program's standard stream as a console: whether `handle` is
+// one (GetConsoleMode), and WriteConsoleW's arguments and result.
+namespace console_output {
+
+bool isConsole(HANDLE handle);
+BOOL write(HANDLE handle, const wchar_t* units, DWORD count, DWORD* written);
+
+}  // namespace console_output
 #endif

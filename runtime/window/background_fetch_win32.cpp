@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kNotifyClass[] = "BrennicFetchNotify";
+constexpr wchar_t kNotifyClass[] = L"BrennicFetchNotify";
 // Each carries a fetch's index, or the count, in wParam and the run's serial
 // in lParam.
 constexpr UINT kCountMessage = WM_APP + 1;
@@ -148,20 +148,20 @@ LRESULT CALLBACK notifyProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       if (fetch.state == RunState::EndWaitsForBox) deliverEnd();
       return 0;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 HWND notifyWindow() {
   if (fetch.notify != nullptr) return fetch.notify;
-  HINSTANCE instance = GetModuleHandleA(nullptr);
-  WNDCLASSEXA windowClass = {};
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = notifyProcedure;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = kNotifyClass;
-  RegisterClassExA(&windowClass);
-  fetch.notify =
-      CreateWindowExA(0, kNotifyClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+  RegisterClassExW(&windowClass);
+  fetch.notify = CreateWindowExW(0, kNotifyClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 instance, nullptr);
   return fetch.notify;
 }
 

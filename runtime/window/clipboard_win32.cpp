@@ -1,5 +1,6 @@
-// The clipboard on Win32: one CF_TEXT block, which belongs to the clipboard
-// once SetClipboardData has taken it, and is only copied when read. The
+// The clipboard on Win32: one CF_TEXT block, then the same text as
+// CF_UNICODETEXT; each belongs to the clipboard once SetClipboardData has
+// taken it, and is only copied when read. The
 // block is made before the clipboard is touched, so that no failure can
 // leave the user's clipboard emptied; a block the clipboard refuses is freed
 // and the refusal reported. Reading never empties it, so its owner stays
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "runtime/platform/seams.h"
+#include "runtime/text/gbk_text.h"
 #include "runtime/window/clipboard.h"
 #include "runtime/window/global_text_win32.h"
 #include "runtime/window/window_builder_win32.h"
@@ -26,6 +28,23 @@ HGLOBAL blockOf(const Text& text) {
     return nullptr;
   }
   std::memcpy(bytes, text.bytes(), size);
+  GlobalUnlock(block);
+  return block;
+}
+
+// The text decoded from GBK and its NUL in a movable block, placed after
+// the CF_TEXT block; null when memory runs out, and the bytes go alone.
+HGLOBAL wideBlockOf(const Text& text) {
+  const WideText wide(text.view());
+  const std::size_t size = sizeof(wchar_t) * (static_cast<std::size_t>(lstrlenW(wide.units())) + 1);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, size);
+  if (block == nullptr) return nullptr;
+  void* units = GlobalLock(block);
+  if (units == nullptr) {
+    GlobalFree(block);
+    return nullptr;
+  }
+  std::memcpy(units, wide.units(), size);
   GlobalUnlock(block);
   return block;
 }
@@ -49,13 +68,19 @@ bool openClipboardWithinASecond() {
 bool setClipboardText(const Text& text) {
   HGLOBAL block = blockOf(text);
   if (block == nullptr) return false;
+  HGLOBAL wideBlock = wideBlockOf(text);
   if (!openClipboardWithinASecond()) {  // still held: leave it be
     GlobalFree(block);
+    if (wideBlock != nullptr) GlobalFree(wideBlock);
     return false;
   }
   bool handedOver = EmptyClipboard() && SetClipboardData(CF_TEXT, block) != nullptr;
+  // Without it the system would decode the bytes in its own code page.
+  const bool wideHandedOver =
+      handedOver && wideBlock != nullptr && SetClipboardData(CF_UNICODETEXT, wideBlock) != nullptr;
   CloseClipboard();
   if (!handedOver) GlobalFree(block);
+  if (!wideHandedOver && wideBlock != nullptr) GlobalFree(wideBlock);
   return handedOver;
 }
 

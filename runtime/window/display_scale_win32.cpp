@@ -40,13 +40,13 @@ int systemMetricAtDpi(int index, int dpi) {
 OwnedFont fontForDpi(int dpi) {
   int system = systemDpi();
   if (dpi == system) return OwnedFont();
-  LOGFONTA face = {};
-  if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face) != sizeof face) {
+  LOGFONTW face = {};
+  if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof face, &face) != sizeof face) {
     return OwnedFont();
   }
   face.lfHeight = scaleFigure(face.lfHeight, dpi, system);
   face.lfWidth = scaleFigure(face.lfWidth, dpi, system);
-  return OwnedFont(CreateFontIndirectA(&face));
+  return OwnedFont(CreateFontIndirectW(&face));
 }
 
 HFONT fontInUse(const OwnedFont& owned) {

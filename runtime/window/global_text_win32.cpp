@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "runtime/text/ansi_text.h"
+#include "runtime/text/gbk_text.h"
 
 namespace {
 
@@ -55,5 +55,5 @@ Text textOfWideBlock(HGLOBAL block) {
   if (locked.bytes() == nullptr) return Text();
   const wchar_t* units = static_cast<const wchar_t*>(locked.bytes());
   const int count = unitsBeforeNul(units, locked.size() / sizeof(wchar_t));
-  return ansiTextOf(units, count);
+  return gbkTextOf(units, count);
 }

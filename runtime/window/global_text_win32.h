@@ -12,6 +12,6 @@
 Text textOfAnsiBlock(HGLOBAL block);
 
 // The UTF-16 text of `block` up to its first NUL or its end, converted to
-// the ANSI code page (a character it lacks becomes its default character).
+// GBK (a character it lacks becomes its default character).
 // The absent text as for textOfAnsiBlock.
 Text textOfWideBlock(HGLOBAL block);

@@ -1,8 +1,10 @@
-// The message box on Win32: task-modal, no owner, caption "信息：".
+// The message box on Win32: task-modal, no owner, caption "信息：", its
+// texts decoded from GBK whatever the system's code page.
 #include <windows.h>
 
 #include <utility>
 
+#include "runtime/text/gbk_text.h"
 #include "runtime/window/message_box.h"
 
 namespace {
@@ -24,7 +26,9 @@ std::int32_t showMessage(const Text& message, std::int32_t style) {
   HWND activeBefore = GetActiveWindow();
   HWND focusBefore = GetFocus();
   ++boxesOpen;
-  int result = MessageBoxA(nullptr, message.bytes(), kMessageCaption, messageBoxFlagsOf(style));
+  const WideText shown(message.view());
+  const ShortWideText<8> caption(kMessageCaption);
+  int result = MessageBoxW(nullptr, shown.units(), caption.units(), messageBoxFlagsOf(style));
   --boxesOpen;
   if (boxesOpen == 0 && afterLastBox != nullptr) std::exchange(afterLastBox, nullptr)();
   if (activeBefore == nullptr || !IsWindow(activeBefore) || !IsWindowEnabled(activeBefore)) {

@@ -1,12 +1,15 @@
 // See shortcut_menu_win32.h.
 #include "runtime/window/shortcut_menu_win32.h"
 
+#include "runtime/text/gbk_text.h"
+
 void showShortcutMenu(HWND owner, HWND control, const MenuCommand* commands, int count,
                       LPARAM where) {
   HMENU menu = CreatePopupMenu();
   if (menu == nullptr) return;
   for (int i = 0; i < count; ++i) {
-    AppendMenuA(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), commands[i].text);
+    const ShortWideText<64> text(commands[i].text);
+    AppendMenuW(menu, MF_STRING, static_cast<UINT_PTR>(i + 1), text.units());
   }
   SetMenuDefaultItem(menu, 1, FALSE);
   POINT at = {static_cast<short>(LOWORD(where)), static_cast<short>(HIWORD(where))};

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <utility>
 
+#include "runtime/base/heap.h"
+#include "runtime/text/gbk_text.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/display_scale.h"
 #include "runtime/window/display_scale_win32.h"
@@ -20,7 +22,9 @@
 
 namespace {
 
-constexpr char kWindowClass[] = "BrennicMP3.Window";
+// Unicode windows: what they show is decoded from GBK by the program, never
+// by the system's ANSI code page.
+constexpr wchar_t kWindowClass[] = L"BrennicMP3.Window";
 constexpr int kMaxEntries = 16;
 
 struct BuiltWindow {
@@ -131,7 +135,7 @@ bool onSystemCommand(BuiltWindow& built, WPARAM command) {
       rememberFocus(built);
       return false;
     case SC_MAXIMIZE:
-      return (GetWindowLongA(built.window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0;
+      return (GetWindowLongW(built.window, GWL_STYLE) & WS_MAXIMIZEBOX) == 0;
   }
   return false;
 }
@@ -182,7 +186,7 @@ bool onContextMenu(BuiltWindow& built, HWND control, LPARAM where) {
 
 LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   BuiltWindow* built = recordOf(window);
-  if (built == nullptr) return DefWindowProcA(window, message, wParam, lParam);
+  if (built == nullptr) return DefWindowProcW(window, message, wParam, lParam);
   switch (message) {
     case WM_ERASEBKGND:
       onEraseBackground(window, reinterpret_cast<HDC>(wParam));
@@ -228,19 +232,19 @@ LRESULT CALLBACK windowProcedure(HWND window, UINT message, WPARAM wParam, LPARA
       afterWindowGone();
       break;
   }
-  return DefWindowProcA(window, message, wParam, lParam);
+  return DefWindowProcW(window, message, wParam, lParam);
 }
 
 bool registerClasses(HINSTANCE instance) {
-  WNDCLASSEXA windowClass = {};
+  WNDCLASSEXW windowClass = {};
   windowClass.cbSize = sizeof windowClass;
-  if (GetClassInfoExA(instance, kWindowClass, &windowClass)) return true;
+  if (GetClassInfoExW(instance, kWindowClass, &windowClass)) return true;
   windowClass.style = CS_HREDRAW | CS_VREDRAW | CS_DBLCLKS;
   windowClass.lpfnWndProc = windowProcedure;
   windowClass.hInstance = instance;
   windowClass.hCursor = LoadCursorA(nullptr, reinterpret_cast<LPCSTR>(IDC_ARROW));
   windowClass.lpszClassName = kWindowClass;
-  return RegisterClassExA(&windowClass) != 0;
+  return RegisterClassExW(&windowClass) != 0;
 }
 
 // --- building and laying out at a DPI ----------------------------------------
@@ -249,9 +253,9 @@ bool registerClasses(HINSTANCE instance) {
 void enforceEditMinimumHeight(HWND edit, HFONT font, int dpi) {
   HDC dc = GetDC(edit);
   HGDIOBJ oldFont = SelectObject(dc, font);
-  static constexpr char kSample[] = "吴";
+  const ShortWideText<2> sample("吴");
   SIZE extent = {};
-  GetTextExtentPoint32A(dc, kSample, sizeof kSample - 1, &extent);
+  GetTextExtentPoint32W(dc, sample.units(), 1, &extent);
   SelectObject(dc, oldFont);
   ReleaseDC(edit, dc);
   int minimum = extent.cy + 2 * systemMetricAtDpi(SM_CYEDGE, dpi);
@@ -265,22 +269,22 @@ void enforceEditMinimumHeight(HWND edit, HFONT font, int dpi) {
 
 HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance) {
   const ControlDescription& entry = built.description->entries[entryIndex];
-  const char* className = nullptr;
+  const wchar_t* className = nullptr;
   DWORD style = WS_CHILD | WS_CLIPSIBLINGS;
   DWORD exStyle = 0;
   switch (entry.kind) {
     case ControlKind::Button:
-      className = "BUTTON";
+      className = L"BUTTON";
       style |= BS_PUSHBUTTON | BS_MULTILINE | BS_CENTER | BS_VCENTER;
       break;
     case ControlKind::Label:
       // The system's own static control: a screen reader names the edit
       // box after it with its text.
-      className = "STATIC";
+      className = L"STATIC";
       style |= SS_LEFT | SS_NOPREFIX | SS_CENTERIMAGE;
       break;
     case ControlKind::EditBox:
-      className = "EDIT";
+      className = L"EDIT";
       style |= ES_LEFT | ES_AUTOHSCROLL;
       exStyle |= WS_EX_CLIENTEDGE;
       break;
@@ -290,18 +294,19 @@ HWND createControl(const BuiltWindow& built, int entryIndex, HINSTANCE instance)
   if (entry.tabStop) style |= WS_TABSTOP;
   if (entry.disabled) style |= WS_DISABLED;
   PixelRect rect = entryRectAtDpi(entry, built.dpi);
-  HWND control = CreateWindowExA(
-      exStyle, className, entry.text, style, rect.left, rect.top, rect.width, rect.height,
+  const WideText text(entry.text);
+  HWND control = CreateWindowExW(
+      exStyle, className, text.units(), style, rect.left, rect.top, rect.width, rect.height,
       built.window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(entryIndex)), instance, nullptr);
   if (control == nullptr) return nullptr;
   HFONT font = fontInUse(built.font);
-  SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   if (entry.kind == ControlKind::EditBox) {
     enforceEditMinimumHeight(control, font, built.dpi);
-    SendMessageA(control, EM_LIMITTEXT, 0, 0);
+    SendMessageW(control, EM_LIMITTEXT, 0, 0);
     pasteEveryLine(control);
-    SendMessageA(control, EM_SETSEL, 0, 0);
-    SendMessageA(control, EM_SCROLLCARET, 0, 0);
+    SendMessageW(control, EM_SETSEL, 0, 0);
+    SendMessageW(control, EM_SCROLLCARET, 0, 0);
   }
   return control;
 }
@@ -313,8 +318,9 @@ constexpr DWORD kWindowStyle =
 // sizes and places it once its frame is known.
 HWND createMainWindow(const ControlDescription& entry, int dpi, HINSTANCE instance) {
   PixelRect rect = entryRectAtDpi(entry, dpi);
-  return CreateWindowExA(0, kWindowClass, entry.text, kWindowStyle, 0, 0, rect.width, rect.height,
-                         nullptr, nullptr, instance, nullptr);
+  const WideText title(entry.text);
+  return CreateWindowExW(0, kWindowClass, title.units(), kWindowStyle, 0, 0, rect.width,
+                         rect.height, nullptr, nullptr, instance, nullptr);
 }
 
 // Sizes the window for its DPI around the frame it is drawn with now,
@@ -351,8 +357,8 @@ OwnedIcon iconOfSide(int side) {
 void setIcons(BuiltWindow& built) {
   OwnedIcon big = iconOfSide(figureAtDpi(32, built.dpi));
   OwnedIcon small = iconOfSide(figureAtDpi(16, built.dpi));
-  SendMessageA(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
-  SendMessageA(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
+  SendMessageW(built.window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big.get()));
+  SendMessageW(built.window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small.get()));
   built.bigIcon = std::move(big);
   built.smallIcon = std::move(small);
 }
@@ -362,10 +368,10 @@ void setIcons(BuiltWindow& built) {
 void setFont(BuiltWindow& built, bool redraw) {
   OwnedFont font = fontForDpi(built.dpi);
   WPARAM handle = reinterpret_cast<WPARAM>(fontInUse(font));
-  SendMessageA(built.window, WM_SETFONT, handle, redraw);
+  SendMessageW(built.window, WM_SETFONT, handle, redraw);
   for (int entry = 1; entry < built.description->entryCount; ++entry) {
     if (built.controls[entry] != nullptr) {
-      SendMessageA(built.controls[entry], WM_SETFONT, handle, redraw);
+      SendMessageW(built.controls[entry], WM_SETFONT, handle, redraw);
     }
   }
   built.font = std::move(font);
@@ -408,22 +414,27 @@ void moveFocus(BuiltWindow& built, bool forward) {
   if (next > 0) SetFocus(built.controls[next]);
 }
 
-// A control's whole text. The announced length is only a hint: Wine gives
-// the count of characters, so a double-byte text would come back cut. The
-// buffer grows until the text fits with room to spare.
+// A control's whole text, read as UTF-16 and made GBK: what the user typed
+// becomes the same bytes on every system. The announced length is only a
+// hint, so the buffer grows until the text fits with room to spare.
 Text textOfControl(HWND control) {
-  int announced = GetWindowTextLengthA(control);
+  int announced = GetWindowTextLengthW(control);
   if (announced <= 0) return Text();  // empty: the absent text, nothing allocated
-  // The largest buffer a Text can be, with room for GetWindowTextA's NUL.
-  constexpr std::int32_t kMost = INT32_MAX - 1;
-  std::int64_t wanted = 2 * static_cast<std::int64_t>(announced) + 2;
+  // The largest buffer of units, with room for GetWindowTextW's NUL.
+  constexpr std::int32_t kMost = INT32_MAX / 2 - 1;
+  std::int64_t wanted = static_cast<std::int64_t>(announced) + 2;
   std::int32_t capacity = wanted < kMost ? static_cast<std::int32_t>(wanted) : kMost;
   for (;;) {
-    Text buffer = Text::withLength(capacity);
-    int copied = GetWindowTextA(control, buffer.writableBytes(), capacity + 1);
+    wchar_t* units = static_cast<wchar_t*>(
+        heapAllocate(sizeof(wchar_t) * (static_cast<std::size_t>(capacity) + 1)));
+    int copied = GetWindowTextW(control, units, capacity + 1);
     if (copied < capacity || capacity == kMost) {
-      return Text::copyOf(buffer.bytes(), static_cast<std::size_t>(copied));
+      Text text = gbkTextOf(units, copied);
+      heapRelease(units);
+      if (text.isAbsent() && copied > 0) reportOutOfMemory(2 * static_cast<std::size_t>(copied));
+      return text;
     }
+    heapRelease(units);
     capacity = capacity > kMost / 2 ? kMost : 2 * capacity;
   }
 }
@@ -448,7 +459,7 @@ bool runShortcut(const BuiltWindow& built, const MSG& message, KeyModifiers held
 }  // namespace
 
 HWND buildWindow(const WindowDescription& description) {
-  HINSTANCE instance = GetModuleHandleA(nullptr);
+  HINSTANCE instance = GetModuleHandleW(nullptr);
   if (description.entryCount < 1 || description.entryCount > kMaxEntries ||
       description.entries[0].kind != ControlKind::Window || builtWindow.window != nullptr ||
       !registerClasses(instance)) {
@@ -514,7 +525,7 @@ bool preTranslateMessage(const MSG& message) {
         moveFocus(*built, false);
         return true;
       case KeyAction::Close:
-        SendMessageA(built->window, WM_CLOSE, 0, 0);
+        SendMessageW(built->window, WM_CLOSE, 0, 0);
         return true;
       case KeyAction::ShortcutMenu:
         return onContextMenu(*built, GetFocus(), static_cast<LPARAM>(-1));
@@ -546,17 +557,20 @@ Text controlText(const char* controlName) {
 
 std::int32_t controlTextLength(const char* controlName) {
   HWND control = controlNamed(controlName);
-  return control != nullptr ? GetWindowTextLengthA(control) : 0;
+  return control != nullptr ? GetWindowTextLengthW(control) : 0;
 }
 
 void replaceControlText(const char* controlName, const Text& text) {
   HWND control = controlNamed(controlName);
   if (control == nullptr) return;
-  SetWindowTextA(control, text.bytes());
-  SendMessageA(control, EM_SETSEL, 0, -1);
+  const WideText shown(text.view());
+  SetWindowTextW(control, shown.units());
+  SendMessageW(control, EM_SETSEL, 0, -1);
 }
 
 void setProgramTitle(const Text& title) {
   HWND window = programWindow();
-  if (window != nullptr) SetWindowTextA(window, title.bytes());
+  if (window == nullptr) return;
+  const WideText shown(title.view());
+  SetWindowTextW(window, shown.units());
 }

@@ -92,13 +92,14 @@ TEST(CommandLineSaveTest, TakesTheFolderAndLeavesTheItems) {
     const char* folder;
     const char* unknownOption;
     const char* items;
+    int folderArgument;  // where the wide command line holds the folder
   } cases[] = {
-      {{"--save", "d", "1"}, true, "d", "", "1"},
-      {{"1", "--save=C:\\m\\o", "2"}, true, "C:\\m\\o", "", "1\n2"},
-      {{"--save", "--tsv", "1"}, true, "--tsv", "", "1"},
-      {{"1", "--save"}, true, "", "--save", ""},
-      {{"--save=", "1"}, true, "", "--save=", ""},
-      {{"--", "--save", "d"}, false, "", "", "--save\nd"},
+      {{"--save", "d", "1"}, true, "d", "", "1", 2},
+      {{"1", "--save=C:\\m\\o", "2"}, true, "C:\\m\\o", "", "1\n2", 2},
+      {{"--save", "--tsv", "1"}, true, "--tsv", "", "1", 2},
+      {{"1", "--save"}, true, "", "--save", "", 0},
+      {{"--save=", "1"}, true, "", "--save=", "", 1},
+      {{"--", "--save", "d"}, false, "", "", "--save\nd", 0},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv = {"brennic-url"};
@@ -108,6 +109,30 @@ TEST(CommandLineSaveTest, TakesTheFolderAndLeavesTheItems) {
     EXPECT_EQ(request.save, c.save);
     EXPECT_EQ(request.saveFolder, c.folder);
     EXPECT_EQ(request.unknownOption, c.unknownOption);
+    EXPECT_EQ(request.items.view(), c.items);
+    EXPECT_EQ(request.saveFolderArgument, c.folderArgument);
+  }
+}
+
+// "--utf8" asks for UTF-8 wherever it stands before "--", and is no item.
+TEST(CommandLineUtf8Test, AsksForUtf8AsAnOptionOnly) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool utf8;
+    const char* items;
+  } cases[] = {
+      {{"1"}, false, "1"},
+      {{"--utf8", "1"}, true, "1"},
+      {{"1", "--utf8", "--tsv"}, true, "1"},
+      {{"--", "--utf8"}, false, "--utf8"},
+      {{"--UTF8"}, false, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"brennic-url"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandRequest request = readCommandLine(static_cast<int>(argv.size()), argv.data());
+    SCOPED_TRACE(c.arguments.front());
+    EXPECT_EQ(request.utf8, c.utf8);
     EXPECT_EQ(request.items.view(), c.items);
   }
 }

@@ -11,7 +11,7 @@
 #include "tests/shared/row_name.h"
 
 #ifdef _WIN32
-#include "runtime/text/ansi_text.h"
+#include "runtime/text/gbk_text.h"
 #endif
 
 namespace {
@@ -254,19 +254,19 @@ TEST(NumberedFileNameTest, NumbersWithinTheBound) {
 // The real decoder, in the system's code page (GBK here).
 TEST(AnsiTextTest, DecodesGbk) {
   char16_t out[16] = {};
-  const std::int32_t length = ansiToUtf16("\xD2\xB9\xC7\xFA.mp3", out, 16);
+  const std::int32_t length = gbkToUtf16("\xD2\xB9\xC7\xFA.mp3", out, 16);
   EXPECT_EQ(std::u16string(out, static_cast<std::size_t>(length)), u"\u591C\u66F2.mp3");
-  EXPECT_EQ(std::u16string(fileNameFor("http://h/%D2%B9%C7%FA.mp3", kNumber, ansiToUtf16).view()),
+  EXPECT_EQ(std::u16string(fileNameFor("http://h/%D2%B9%C7%FA.mp3", kNumber, gbkToUtf16).view()),
             u"\u591C\u66F2.mp3");
 }
 
 TEST(AnsiTextTest, KeepsWholeCharactersWithinTheRoom) {
   char16_t out[4] = {u'x', u'x', u'x', u'x'};
-  EXPECT_EQ(ansiToUtf16("\xD2\xB9\xC7\xFA", out, 1), 1);
+  EXPECT_EQ(gbkToUtf16("\xD2\xB9\xC7\xFA", out, 1), 1);
   EXPECT_EQ(out[0], u'\u591C');
   EXPECT_EQ(out[1], u'x');
-  EXPECT_EQ(ansiToUtf16("\xD2\xB9\xC7\xFA", out, 0), 0);
-  EXPECT_EQ(ansiToUtf16("", out, 4), 0);
+  EXPECT_EQ(gbkToUtf16("\xD2\xB9\xC7\xFA", out, 0), 0);
+  EXPECT_EQ(gbkToUtf16("", out, 4), 0);
 }
 #endif
 

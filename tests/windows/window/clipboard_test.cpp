@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "runtime/window/clipboard.h"
@@ -27,6 +28,27 @@ TEST(ClipboardTest, PlacesTheTextFirstInAnUnlockedBlock) {
   ASSERT_TRUE(OpenClipboard(nullptr));
   EXPECT_EQ(EnumClipboardFormats(0), static_cast<UINT>(CF_TEXT));
   CloseClipboard();
+}
+
+// The bytes as they always were, and after them the same text in Unicode,
+// decoded from GBK whatever the system's code page (CMakeLists.txt runs
+// this under several), so that any program pastes the characters.
+TEST(ClipboardTest, AddsTheTextInUnicodeAfterItsBytes) {
+  constexpr char kCopied[] = "http://x/\xD2\xB9\xC7\xFA.mp3";  // 夜曲
+  ASSERT_TRUE(setClipboardText(kCopied));
+  ASSERT_TRUE(OpenClipboard(nullptr));
+  EXPECT_EQ(EnumClipboardFormats(0), static_cast<UINT>(CF_TEXT));
+  std::wstring unicode;
+  HANDLE block = GetClipboardData(CF_UNICODETEXT);
+  const wchar_t* units =
+      block != nullptr ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr;
+  if (units != nullptr) {
+    unicode = units;
+    GlobalUnlock(block);
+  }
+  CloseClipboard();
+  EXPECT_EQ(unicode, L"http://x/\u591C\u66F2.mp3");
+  EXPECT_EQ(clipboardText(), kCopied);
 }
 
 // Refuses the clipboard's memory while it lives.

@@ -23,6 +23,7 @@ const MenuCommand kCommands[] = {
 
 struct MenuSeen {
   std::vector<std::string> texts;
+  std::vector<std::wstring> wideTexts;
   UINT defaultItem = static_cast<UINT>(-1);
   bool firstBold = false;
 };
@@ -41,6 +42,9 @@ MenuSeen readMenuThenPress(WPARAM key) {
     char text[128] = {};
     GetMenuStringA(commands, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
     seen.texts.push_back(text);
+    wchar_t wide[128] = {};
+    GetMenuStringW(commands, static_cast<UINT>(i), wide, 128, MF_BYPOSITION);
+    seen.wideTexts.push_back(wide);
   }
   seen.defaultItem = GetMenuDefaultItem(commands, TRUE, 0);
   MENUITEMINFOA info = {};
@@ -80,6 +84,15 @@ TEST_F(ShortcutMenuTest, HasItsCommandsInOrderTheFirstInBold) {
   EXPECT_EQ(seen.defaultItem, 0u);
   EXPECT_TRUE(seen.firstBold);
   EXPECT_EQ(copies + saves, 0);
+}
+
+// Through the wide calls, on a system of any code page (CMakeLists.txt
+// runs this under several), the commands read as on a Simplified Chinese one.
+TEST_F(ShortcutMenuTest, ReadsAsOnASimplifiedChineseSystem) {
+  const MenuSeen seen = showAndPress(VK_ESCAPE);
+  EXPECT_EQ(seen.wideTexts, (std::vector<std::wstring>{L"\u590D\u5236\u4E0B\u8F7D\u5730\u5740(&C)",
+                                                       L"\u4FDD\u5B58\u5230\u300C\u4E0B\u8F7D\u300D"
+                                                       L"\u6587\u4EF6\u5939(&S)\tCtrl+S"}));
 }
 
 TEST_F(ShortcutMenuTest, RunsTheCommandChosenByItsKey) {
