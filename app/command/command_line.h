@@ -10,9 +10,12 @@ enum class CommandAction { LookUp, Help, Version, UsageError };
 
 struct CommandRequest {
   CommandAction action = CommandAction::LookUp;
-  bool tabbed = false;             // --tsv
-  bool save = false;               // --save DIR or --save=DIR
-  std::string_view saveFolder;     // its DIR, not empty
+  bool tabbed = false;          // --tsv
+  bool save = false;            // --save DIR or --save=DIR
+  std::string_view saveFolder;  // its DIR, not empty
+  // "--save DIR" with DIR a sound's number and no item after it: typed by
+  // hand, the folder was likely forgotten.
+  bool saveFolderLooksLikeAnItem = false;
   std::int32_t jobs = 4;           // -j N, --jobs N or --jobs=N: lookups at a time, 1 to 8
   std::string_view unknownOption;  // the first one, for UsageError
   // Whether items were given as arguments; when not, they are read from

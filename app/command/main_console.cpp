@@ -117,6 +117,9 @@ int runCommand(int argc, char** argv) {
     case CommandAction::LookUp:
       break;
   }
+  if (request.saveFolderLooksLikeAnItem && standardInputIsConsole()) {
+    return sayBetween(kFolderMissingStart, request.saveFolder, kFolderMissingEnd);
+  }
   const ItemLineForm form = request.tabbed ? ItemLineForm::Tabbed : ItemLineForm::AsListed;
   if (request.itemArguments) return lookUpItemsOf(request.items.view(), request, form);
   bool lacksMemory = false;

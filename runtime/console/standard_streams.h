@@ -19,6 +19,9 @@ bool writeStandard(StandardStream stream, std::string_view text);
 // Whether `stream` is a console, where a line may be written over.
 bool standardIsConsole(StandardStream stream);
 
+// Whether standard input is a console: someone types it.
+bool standardInputIsConsole();
+
 // Everything standard input holds until its end, in the ANSI code page:
 // UTF-16LE after its byte-order mark, UTF-8 after its mark, and UTF-8
 // without one when it is well-formed and holds a byte above 127 (a GBK text
