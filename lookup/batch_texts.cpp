@@ -164,13 +164,19 @@ Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t to
   // Where nothing was saved, the message is all the user has of why.
   const std::int32_t shown = total < kMostLinesShown || saved == 0 ? total : kMostLinesShown;
   return textWrittenBy([&](TextOut& out) {
-    out.put("已保存到：");
-    out.put(folder);
-    out.put("（");
-    out.put(Decimal(saved).view());
-    out.put("/");
-    out.put(Decimal(total).view());
-    out.put("）");
+    if (saved == 0) {
+      out.put("保存失败（0/");
+      out.put(Decimal(total).view());
+      out.put("）：");
+    } else {
+      out.put("已保存到：");
+      out.put(folder);
+      out.put("（");
+      out.put(Decimal(saved).view());
+      out.put("/");
+      out.put(Decimal(total).view());
+      out.put("）");
+    }
     for (std::int32_t i = 0; i < shown; ++i) {
       const SaveLine& line = lines[i];
       out.put(kLineBreak);

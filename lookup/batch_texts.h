@@ -66,7 +66,7 @@ struct SaveLine {
 // then one line for each item in order: its file's name, "<number>：歌曲不存在",
 // "<number>：获取失败" or "<number>：保存失败：<why>". Past kMostLinesShown of them,
 // one line "……另有 K 首" stands for the others, except when nothing was saved:
-// every line is shown then.
+// every line is shown then, under "保存失败（0/total）：" in place of the folder.
 Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t total);
 
 // `title` followed by "（current/total percent%）", or "（percent%）" for one.

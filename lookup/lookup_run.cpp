@@ -133,10 +133,15 @@ class LookupRun {
     }
   }
 
+  // The time the telling takes (a save's download) is not charged to the
+  // bounds of the items after it.
   void tellInOrder() {
     while (!stopped_ && told_ < count_ && items_[told_].state == ItemState::Answered) {
       const std::int32_t index = told_++;
+      const std::uint64_t before = pool_.now(pool_.self);
       stopped_ = !steps_.answered(steps_.context, index, std::move(items_[index].fetched.body));
+      const std::uint64_t spent = pool_.now(pool_.self) - before;
+      for (std::int32_t i = told_; i < nextItem_; ++i) items_[i].firstAsked += spent;
     }
   }
 

@@ -29,7 +29,8 @@ class SaveFiles {
 
   // The steps of save_run.h, each with a SaveFiles as its context.
   static NameOpening openPart(void* context, const FileName& name, SaveFault& fault);
-  static SaveFault download(void* context, std::int32_t index, const Text& address);
+  static SaveFault download(void* context, std::int32_t index, const Text& address,
+                            const FileName& name);
 
   // From any thread: the download under way stops at its next write, its
   // part file goes now, and no other is opened.
@@ -38,6 +39,9 @@ class SaveFiles {
 
  private:
   bool write(const unsigned char* bytes, std::uint32_t size);
+  // Gives the whole part file its final name, or the next free one
+  // numbered from `name`.
+  FileFault finish(const FileName& name);
 
   OwnedArray<wchar_t> folder_;
   Progress progress_;

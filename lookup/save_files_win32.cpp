@@ -39,6 +39,7 @@ SaveFault faultOf(DownloadEnd end, FileFault fileFault) {
       return faultOf(fileFault);
     case DownloadEnd::NoAnswer:
     case DownloadEnd::BadStatus:
+    case DownloadEnd::Empty:
       break;
   }
   return SaveFault::NoDownload;
@@ -97,7 +98,16 @@ NameOpening SaveFiles::openPart(void* context, const FileName& name, SaveFault& 
   return NameOpening::Failed;
 }
 
-SaveFault SaveFiles::download(void* context, std::int32_t index, const Text& address) {
+FileFault SaveFiles::finish(const FileName& name) {
+  FileFault fault = part_.finish();
+  for (std::int32_t n = 2; fault == FileFault::NameTaken && n <= kMostNumberedNames + 1; ++n) {
+    fault = part_.finishAs(numberedFileName(name, n).view());
+  }
+  return fault;
+}
+
+SaveFault SaveFiles::download(void* context, std::int32_t index, const Text& address,
+                              const FileName& name) {
   SaveFiles& files = *static_cast<SaveFiles*>(context);
   files.index_ = index;
   files.fileFault_ = FileFault::None;
@@ -118,14 +128,17 @@ SaveFault SaveFiles::download(void* context, std::int32_t index, const Text& add
                              },
                              &files};
   if (files.progress_ != nullptr) files.progress_(files.progressContext_, index, 0, -1);
-  const DownloadEnd end = downloadFile(address, sink);  // sets fileFault_ as it writes
+  std::uint32_t refusedWith = 0;
+  // Sets fileFault_ as it writes.
+  const DownloadEnd end = downloadFile(address, sink, DownloadBounds(), &refusedWith);
   SaveFault fault = faultOf(end, files.fileFault_);
+  if (refusedWith == 403 || refusedWith == 404 || refusedWith == 410) fault = SaveFault::Expired;
   {
     Locked locked(files.lock_);
     files.partUnderWay_ = false;
     if (files.givenUp()) fault = SaveFault::CannotWrite;
   }
-  if (fault == SaveFault::None) fault = faultOf(files.part_.finish());
+  if (fault == SaveFault::None) fault = faultOf(files.finish(name));
   if (fault == SaveFault::None) markFromInternet(files.part_.finalPath(), address.view());
   if (fault != SaveFault::None && fault != SaveFault::Held) files.part_.discard();
   return fault;

@@ -168,7 +168,55 @@ FileName composed(std::u16string_view head, std::u16string_view stem, std::u16st
   return name;
 }
 
-FileName numberName(std::string_view number) {
+// The rules of a name applied to its characters: forbidden ones replaced,
+// blanks and dots trimmed, a device name escaped, an audio extension kept
+// or ".mp3" added. Without an extension the name is `bare` when given, else
+// the characters with ".mp3"; "_.mp3" when nothing is left.
+FileName ruledName(SegmentUnits& units, const FileName* bare) {
+  for (std::int32_t at = 0; at < units.length; ++at) {
+    if (isForbidden(units.units[at])) units.units[at] = kReplacement;
+  }
+  std::u16string_view name(units.units, static_cast<std::size_t>(units.length));
+  while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.remove_suffix(1);
+  const std::size_t dot = extensionDot(name);
+  if (dot == std::u16string_view::npos && bare != nullptr) return *bare;
+  if (name.empty()) name = u"_";
+
+  std::u16string_view stem = name;
+  std::u16string_view tail = kMp3;
+  if (dot != std::u16string_view::npos) {
+    std::u16string_view extension = name;
+    extension.remove_prefix(dot + 1);
+    if (isAudioExtension(extension)) {
+      stem.remove_suffix(name.size() - dot);
+      tail = name;
+      tail.remove_prefix(dot);
+    }
+  }
+  const std::u16string_view head = isDeviceName(name) ? u"_" : u"";
+  return composed(head, stem, tail);
+}
+
+bool isNumber(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+
+// The name of a sound whose address gives none: "<number>.mp3", or, for a
+// text sent as typed, that text under the rules of any name.
+FileName numberName(std::string_view number, AnsiDecoder ansi) {
+  if (!isNumber(number)) {
+    SegmentBytes bytes;
+    for (const char c : number.substr(0, kLongestSegment)) {
+      bytes.bytes[bytes.length++] = static_cast<unsigned char>(c);
+    }
+    SegmentUnits units;
+    decode(bytes, ansi, units);
+    return ruledName(units, nullptr);
+  }
   char16_t digits[kLongestFileName];
   std::size_t length = 0;
   for (; length < number.size() && length < sizeof digits / sizeof *digits; ++length) {
@@ -180,30 +228,12 @@ FileName numberName(std::string_view number) {
 }  // namespace
 
 FileName fileNameFor(std::string_view address, std::string_view number, AnsiDecoder ansi) {
+  const FileName bare = numberName(number, ansi);
   SegmentBytes bytes;
-  if (!percentDecode(lastSegment(address), bytes)) return numberName(number);
+  if (!percentDecode(lastSegment(address), bytes)) return bare;
   SegmentUnits units;
   decode(bytes, ansi, units);
-  for (std::int32_t at = 0; at < units.length; ++at) {
-    if (isForbidden(units.units[at])) units.units[at] = kReplacement;
-  }
-  std::u16string_view name(units.units, static_cast<std::size_t>(units.length));
-  while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
-  while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.remove_suffix(1);
-  const std::size_t dot = extensionDot(name);
-  if (dot == std::u16string_view::npos) return numberName(number);
-
-  std::u16string_view stem = name;
-  std::u16string_view tail = kMp3;
-  std::u16string_view extension = name;
-  extension.remove_prefix(dot + 1);
-  if (isAudioExtension(extension)) {
-    stem.remove_suffix(name.size() - dot);
-    tail = name;
-    tail.remove_prefix(dot);
-  }
-  const std::u16string_view head = isDeviceName(name) ? u"_" : u"";
-  return composed(head, stem, tail);
+  return ruledName(units, &bare);
 }
 
 FileName numberedFileName(const FileName& name, std::int32_t n) {

@@ -20,6 +20,7 @@ std::string_view saveFaultText(SaveFault fault) {
     case SaveFault::Broken:
       return "连接中断";
     case SaveFault::NoDownload:
+    case SaveFault::Expired:
       return "下载失败";
     case SaveFault::Held:
       return "文件被其他程序占用，已下载的文件留作 .part 文件";
@@ -49,10 +50,19 @@ SaveFault openNamed(const FileName& name, const SaveSteps& steps) {
 
 struct SaveRun {
   const std::string_view* numbers;
+  const Text* urls;
   const SaveSteps& steps;
   bool diskFull;
   bool unheard;  // whoever was told has gone
 };
+
+// Opens the file of the sound at `address` and downloads it.
+SaveFault saveFile(const SaveRun& run, std::int32_t index, const Text& address) {
+  const SaveSteps& steps = run.steps;
+  const FileName name = fileNameFor(address.view(), run.numbers[index], steps.ansi);
+  const SaveFault fault = openNamed(name, steps);
+  return fault == SaveFault::None ? steps.download(steps.files, index, address, name) : fault;
+}
 
 // Saves the file of item `index` from its answer, and tells it. False ends
 // the asking: whoever was told has gone, or the disk is full.
@@ -62,9 +72,16 @@ bool saveAnswered(void* context, std::int32_t index, ByteSet body) {
   Text address;
   SavedItem item = {settleBody(std::move(body), address), SaveFault::None};
   if (item.outcome == AnswerOutcome::Address) {
-    item.fault = openNamed(fileNameFor(address.view(), run.numbers[index], steps.ansi), steps);
-    if (item.fault == SaveFault::None) item.fault = steps.download(steps.files, index, address);
+    item.fault = saveFile(run, index, address);
+    // An address looked up ahead may have expired by the time its file is asked for.
+    if (item.fault == SaveFault::Expired && steps.lookUps != nullptr) {
+      Text renewed;
+      if (settleBody(steps.lookUp(run.urls[index]).body, renewed) == AnswerOutcome::Address) {
+        item.fault = saveFile(run, index, renewed);
+      }
+    }
   }
+  if (item.fault == SaveFault::Expired) item.fault = SaveFault::NoDownload;
   run.diskFull = item.fault == SaveFault::DiskFull;
   run.unheard = !steps.told(steps.context, index, item);
   return !run.unheard && !run.diskFull;
@@ -74,7 +91,7 @@ bool saveAnswered(void* context, std::int32_t index, ByteSet body) {
 
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps) {
-  SaveRun run = {numbers, steps, false, false};
+  SaveRun run = {numbers, urls, steps, false, false};
   const LookupRunSteps lookups = {steps.lookUp, steps.started, saveAnswered, &run};
   std::int32_t told = steps.lookUps == nullptr
                           ? runLookups(urls, count, lookups)

@@ -23,6 +23,7 @@ enum class SaveFault {
   Broken,       // the connection broke, or stalled, past its tries
   NoDownload,   // no answer, or an error status, for the file
   Held,         // complete, but another program holds it: the part file stays
+  Expired,      // the address answered 403, 404 or 410: told as NoDownload
 };
 
 // The words after "保存失败：" for each fault.
@@ -45,9 +46,10 @@ struct SaveSteps {
   // final name, is there already; Failed with its `fault` otherwise.
   NameOpening (*openPart)(void* files, const FileName& name, SaveFault& fault);
   // Downloads `address` into the open part file and gives it its final
-  // name once whole; None when saved. The part file is gone on any other
-  // fault but Held.
-  SaveFault (*download)(void* files, std::int32_t index, const Text& address);
+  // name once whole, the next free name numbered from `name` (the item's
+  // own) when another program took it meanwhile; None when saved. The part
+  // file is gone on any other fault but Held.
+  SaveFault (*download)(void* files, std::int32_t index, const Text& address, const FileName& name);
   // The lookup of item `index` begins. May be null.
   void (*started)(void* context, std::int32_t index);
   // What item `index` came to. False ends the run: whoever was told has gone.
@@ -66,8 +68,11 @@ inline constexpr std::int32_t kMostNumberedNames = 9999;
 
 // Saves the `count` items whose numbers are at `numbers` and requests at
 // `urls`, one after another, telling each; their lookups may run ahead
-// (lookUps). A lookup that finds no service ends the asking, and so does a
-// full disk: the items after either are told without being asked. Returns
-// the number of items told.
+// (lookUps), and the time a file takes is not charged to theirs. A file
+// whose address, looked up ahead, has expired (Expired) has its sound
+// looked up once more through lookUp and its new address tried once. A
+// lookup that finds no service ends the asking, and so does a full disk:
+// the items after either are told without being asked. Returns the number
+// of items told.
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps);

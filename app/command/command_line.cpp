@@ -24,6 +24,13 @@ bool takesTheNext(std::string_view argument) {
 }
 
 // The count of lookups at a time, "1" to "8"; 0 when it is none.
+bool isNumber(std::string_view text) {
+  for (const char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return !text.empty();
+}
+
 std::int32_t jobsOf(std::string_view count) {
   if (count.size() != 1 || count[0] < '1' || count[0] > '8') return 0;
   return count[0] - '0';
@@ -60,6 +67,7 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
       }
       request.save = true;
       request.saveFolder = folder;
+      request.saveFolderLooksLikeAnItem = argument == kSave && isNumber(folder);
       if (folder.empty() && request.unknownOption.empty()) request.unknownOption = argument;
     } else if (argument == "-j" || argument == "--jobs" || startsWith(argument, kJobsWithCount)) {
       std::string_view count = argument;
@@ -86,6 +94,7 @@ CommandRequest readCommandLine(int argc, const char* const* argv) {
     request.action = CommandAction::Version;
   }
   request.itemArguments = itemCount > 0;
+  if (request.itemArguments) request.saveFolderLooksLikeAnItem = false;
   if (request.action != CommandAction::LookUp || itemBytes <= 1) return request;
 
   // The item arguments, each on a line of its own.

@@ -18,6 +18,9 @@ struct CommandRequest {
   // The same DIR as the program's wide command line holds it; set by the
   // program, not read here.
   const wchar_t* wideSaveFolder = nullptr;
+  // "--save DIR" with DIR a sound's number and no item after it: typed by
+  // hand, the folder was likely forgotten.
+  bool saveFolderLooksLikeAnItem = false;
   std::int32_t jobs = 4;           // -j N, --jobs N or --jobs=N: lookups at a time, 1 to 8
   std::string_view unknownOption;  // the first one, for UsageError
   // Whether items were given as arguments; when not, they are read from

@@ -29,6 +29,26 @@ static_assert(sizeof(wchar_t) == sizeof(char16_t), "file names are UTF-16");
 
 void onProgress(void* context, std::int32_t index, std::uint64_t received, std::int64_t total);
 
+// The files of the save under way, for the console's end to give up.
+SaveFiles* volatile saveUnderWay = nullptr;
+
+// Ctrl+C, Ctrl+Break or the console closed: the save ends as the window's
+// does when it is closed, its part file removed, nothing renamed.
+BOOL WINAPI onConsoleEnd(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) {
+    return FALSE;
+  }
+  SaveFiles* files = saveUnderWay;
+  if (files == nullptr) return FALSE;
+  files->giveUp();
+  if (standardIsConsole(StandardStream::Error))
+    writeStandard(StandardStream::Error, kProgressClear);
+  writeStandard(StandardStream::Error, kSaveStoppedText);
+  // Not ExitProcess: the main thread may hold a lock that exit routines take.
+  TerminateProcess(GetCurrentProcess(), kSomeNotSaved);
+  return TRUE;
+}
+
 struct CommandSave {
   CommandSave(const ItemList& theItems, ItemLineForm theForm, OwnedArray<wchar_t> folder)
       : items(theItems), form(theForm), files(std::move(folder), onProgress, this) {}
@@ -157,9 +177,13 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
   save.progress = standardIsConsole(StandardStream::Error);
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
+  saveUnderWay = &save.files;
+  SetConsoleCtrlHandler(onConsoleEnd, TRUE);
   runSaves(items.numbers(), items.count(), urls,
            {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
             tellSaved, &save, &save.files, &lookUps, jobs});
+  SetConsoleCtrlHandler(onConsoleEnd, FALSE);
+  saveUnderWay = nullptr;
   clearProgress(save);
   if (save.writeFailed) return kWriteFailed;
   return save.allSaved ? kAllSaved : kSomeNotSaved;

@@ -20,7 +20,7 @@ inline constexpr char kUsageText[] =
     "               把每首歌曲下载保存到该文件夹（没有时自动创建）：保存的文件的完整路径\r\n"
     "               写到标准输出；没有保存的写到标准错误，为“<歌曲ID>：歌曲不存在”、\r\n"
     "               “<歌曲ID>：获取失败”或“<歌曲ID>：保存失败：<原因>”。已有的文件从不覆盖，\r\n"
-    "               同名时改为“名称 (2).mp3”；下载中的文件名后加 .part，完整后才改名\r\n"
+    "               同名时改为“名称 (2).mp3”；下载中的文件名后加 .brennic.part，完整后才改名\r\n"
     "  -j 数量, --jobs 数量, --jobs=数量\r\n"
     "               同时查询的歌曲数，1 到 8，默认 4（用 --save 时文件仍一个一个下载）\r\n"
     "  -h, --help   显示本说明\r\n"
@@ -36,6 +36,12 @@ inline constexpr char kUnknownOptionEnd[] = "”，用 --help 查看用法\r\n";
 inline constexpr char kNoItemsText[] = "brennic-url：没有要查询的歌曲，用 --help 查看用法\r\n";
 inline constexpr char kNotAnItemStart[] = "brennic-url：“";
 inline constexpr char kNotAnItemEnd[] = "”不是歌曲ID或分享地址\r\n";
+// "--save 731685" typed with nothing after it.
+inline constexpr char kFolderMissingStart[] = "brennic-url：--save 后缺少文件夹（“";
+inline constexpr char kFolderMissingEnd[] = "”是歌曲ID），用 --help 查看用法\r\n";
+
+// Ctrl+C, Ctrl+Break or the console closed during a save: exit status 1.
+inline constexpr char kSaveStoppedText[] = "brennic-url：保存已停止，未完成的文件已删除\r\n";
 
 // Standard output took not all of a line; the run ends with exit status 3.
 inline constexpr char kOutputFailedText[] = "brennic-url：无法写入标准输出，查询已停止\r\n";

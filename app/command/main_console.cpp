@@ -150,6 +150,9 @@ int runCommand(const Arguments& arguments) {
     case CommandAction::LookUp:
       break;
   }
+  if (request.saveFolderLooksLikeAnItem && standardInputIsConsole()) {
+    return sayBetween(kFolderMissingStart, request.saveFolder, kFolderMissingEnd);
+  }
   const ItemLineForm form = request.tabbed ? ItemLineForm::Tabbed : ItemLineForm::AsListed;
   if (request.itemArguments) return lookUpItemsOf(request.items.view(), request, form);
   bool lacksMemory = false;

@@ -39,6 +39,9 @@ bool writeStandardWide(StandardStream stream, const wchar_t* units, std::int32_t
 // Whether `stream` is a console, where a line may be written over.
 bool standardIsConsole(StandardStream stream);
 
+// Whether standard input is a console: someone types it.
+bool standardInputIsConsole();
+
 // Everything standard input holds until its end, as GBK: UTF-16LE after
 // its byte-order mark, UTF-8 after its mark, and UTF-8 without one when it
 // is well-formed and holds a byte above 127 (a GBK text almost never is),

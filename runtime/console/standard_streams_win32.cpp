@@ -134,6 +134,11 @@ bool standardIsConsole(StandardStream stream) {
   return console_output::isConsole(handleOf(stream));
 }
 
+bool standardInputIsConsole() {
+  DWORD mode = 0;
+  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != FALSE;
+}
+
 bool writeStandard(StandardStream stream, std::string_view text) {
   HANDLE handle = handleOf(stream);
   if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return false;

@@ -1,6 +1,8 @@
-// A download written as "<final name>.part" beside its final name, and given
-// that name only once it is complete: the final name never shows a
-// half-written file, and no existing file is ever opened or overwritten.
+// A download written as "<final name>.brennic.part" beside its final name,
+// and given that name only once it is complete: the final name never shows
+// a half-written file, and no existing file is ever opened or overwritten
+// but a part file of this tool's own name that no process holds (the
+// leftover of a run that was killed).
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,10 @@ class PartFile {
   // A part file neither finished nor discarded is removed.
   ~PartFile();
 
-  // Creates "<folder>\<name>.part" as a new file, for writing, after
-  // discarding the part file this one held. NameTaken when that part file
-  // or the final "<folder>\<name>" exists already; CannotWrite also for a
+  // Creates "<folder>\<name>.brennic.part" for writing, after discarding
+  // the part file this one held; a leftover of that name is emptied and
+  // taken. NameTaken when the final "<folder>\<name>" exists already, or
+  // another running save holds that part file; CannotWrite also for a
   // name that is not one plain name (empty, holding \ / : or NUL, or
   // ending in a dot or a blank).
   PartOpening open(const wchar_t* folder, std::u16string_view name);
@@ -40,11 +43,16 @@ class PartFile {
 
   // Closes the part file and renames it to the final name, never over an
   // existing file. A refusal because another program holds the file is
-  // tried again for up to 5 seconds; then Held. Held and NameTaken leave
-  // the complete part file where it is, no longer this one's to remove;
-  // any other refusal removes it and gives CannotWrite. CannotWrite when
-  // nothing is open.
+  // tried again for up to 5 seconds; then Held, which leaves the complete
+  // part file where it is, no longer this one's to remove. NameTaken (the
+  // name was taken during the download) keeps it this one's, for
+  // finishAs; any other refusal removes it and gives CannotWrite.
+  // CannotWrite when nothing is open.
   FileFault finish();
+
+  // After finish gave NameTaken: the same, to `name` in the same folder,
+  // which becomes the final name.
+  FileFault finishAs(std::u16string_view name);
 
   // Closes and removes the part file; nothing when none is open.
   void discard() noexcept;
@@ -60,7 +68,10 @@ class PartFile {
   const wchar_t* partPath() const noexcept;
 
  private:
+  FileFault rename();
+
   void* file_ = nullptr;
+  bool awaitsName_ = false;  // closed whole, its final name taken
   // The final path and the part path, each ending in NUL.
   OwnedArray<wchar_t> paths_;
   std::int32_t partAt_ = 0;

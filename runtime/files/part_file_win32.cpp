@@ -9,7 +9,8 @@
 
 namespace {
 
-constexpr wchar_t kPartEnding[] = L".part";
+constexpr wchar_t kPartEnding[] = L".brennic.part";
+constexpr std::int32_t kPartEndingLength = sizeof kPartEnding / sizeof *kPartEnding - 1;
 // How long a file held by another program (a virus scanner) is waited for.
 constexpr DWORD kHeldFor = 5000;
 
@@ -46,9 +47,10 @@ PartOpening PartFile::open(const wchar_t* folder, std::u16string_view name) {
   const OwnedArray<wchar_t> full = fullPath(folder);
   if (full.isEmpty()) return PartOpening::CannotWrite;
   const auto folderLength = static_cast<std::int32_t>(std::wcslen(full.values()));
-  // "<folder>\<name>", its NUL, the same with ".part", and its NUL.
+  // "<folder>\<name>", its NUL, the same with the part ending, and its NUL.
   const std::int32_t finalLength = folderLength + 1 + static_cast<std::int32_t>(name.size());
-  OwnedArray<wchar_t> paths = OwnedArray<wchar_t>::tryWithCount(2 * finalLength + 7);
+  OwnedArray<wchar_t> paths =
+      OwnedArray<wchar_t>::tryWithCount(2 * finalLength + kPartEndingLength + 2);
   if (paths.isEmpty()) return PartOpening::CannotWrite;
   std::int32_t at = 0;
   for (; at < folderLength; ++at) paths[at] = full[at];
@@ -64,10 +66,18 @@ PartOpening PartFile::open(const wchar_t* folder, std::u16string_view name) {
     return PartOpening::NameTaken;
   }
   // Shared for deletion, so that a save given up from another thread can
-  // remove the part file while a write is still under way.
-  HANDLE file =
-      CreateFileW(CallPath(partPath()).get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE,
-                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // remove the part file while a write is still under way; not for
+  // writing, so that another save's open tells that it is held.
+  const CallPath part(partPath());
+  HANDLE file = CreateFileW(part.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE && isTakenError(GetLastError())) {
+    file = CreateFileW(part.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                       TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
+      return PartOpening::NameTaken;
+    }
+  }
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     if (isTakenError(error)) return PartOpening::NameTaken;
@@ -105,12 +115,43 @@ FileFault PartFile::finish() {
   if (file_ == nullptr) return FileFault::CannotWrite;
   CloseHandle(file_);
   file_ = nullptr;
+  return rename();
+}
+
+FileFault PartFile::finishAs(std::u16string_view name) {
+  if (!awaitsName_) return FileFault::CannotWrite;
+  if (!isPlainName(name)) return FileFault::CannotWrite;
+  const wchar_t* final = finalPath();
+  std::int32_t folderLength = 0;
+  for (std::int32_t at = 0; final[at] != 0; ++at) {
+    if (final[at] == L'\\') folderLength = at + 1;
+  }
+  const auto partLength = static_cast<std::int32_t>(std::wcslen(partPath()));
+  OwnedArray<wchar_t> paths = OwnedArray<wchar_t>::tryWithCount(
+      folderLength + static_cast<std::int32_t>(name.size()) + partLength + 2);
+  if (paths.isEmpty()) return FileFault::CannotWrite;
+  std::int32_t at = 0;
+  for (; at < folderLength; ++at) paths[at] = final[at];
+  for (char16_t unit : name) paths[at++] = static_cast<wchar_t>(unit);
+  paths[at++] = 0;
+  const std::int32_t partAt = at;
+  for (std::int32_t i = 0; i <= partLength; ++i) paths[at++] = partPath()[i];
+  paths_ = std::move(paths);
+  partAt_ = partAt;
+  awaitsName_ = false;
+  return rename();
+}
+
+FileFault PartFile::rename() {
   const CallPath part(partPath());
   const CallPath final(finalPath());
   const DWORD start = GetTickCount();
   while (!MoveFileExW(part.get(), final.get(), 0)) {
     const DWORD error = GetLastError();
-    if (isTakenError(error)) return FileFault::NameTaken;
+    if (isTakenError(error)) {
+      awaitsName_ = true;
+      return FileFault::NameTaken;
+    }
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
         error != ERROR_LOCK_VIOLATION) {
       DeleteFileW(part.get());
@@ -123,6 +164,10 @@ FileFault PartFile::finish() {
 }
 
 void PartFile::discard() noexcept {
+  if (std::exchange(awaitsName_, false)) {
+    DeleteFileW(CallPath(partPath()).get());
+    return;
+  }
   if (file_ == nullptr) return;
   CloseHandle(file_);
   file_ = nullptr;

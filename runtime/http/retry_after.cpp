@@ -69,8 +69,11 @@ std::int32_t daysFromCivil(std::int32_t year, int month, int day) {
   return era * 146097 + dayOfEra - 719468;
 }
 
-// The date's seconds since 1970, or -1 when it is no HTTP date.
-std::int64_t dateSeconds(std::string_view text) {
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+}  // namespace
+
+std::int64_t httpDateSeconds(std::string_view text) {
   Cursor at(text);
   int day = 0, month = 0, year = 0;
   std::int64_t clock = 0;
@@ -96,10 +99,6 @@ std::int64_t dateSeconds(std::string_view text) {
   return static_cast<std::int64_t>(daysFromCivil(year, month, day)) * 86400 + clock;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
-
-}  // namespace
-
 std::int32_t retryAfterSeconds(std::string_view value, std::int64_t nowSeconds) {
   while (!value.empty() && isBlank(value.front())) value.remove_prefix(1);
   while (!value.empty() && isBlank(value.back())) value.remove_suffix(1);
@@ -111,7 +110,7 @@ std::int32_t retryAfterSeconds(std::string_view value, std::int64_t nowSeconds) 
       if (seconds < kMostSeconds) seconds = seconds * 10 + (c - '0');
     }
   } else {
-    const std::int64_t date = dateSeconds(value);
+    const std::int64_t date = httpDateSeconds(value);
     if (date < 0) return kNoRetryAfter;
     seconds = date > nowSeconds ? date - nowSeconds : 0;
   }

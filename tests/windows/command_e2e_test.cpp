@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,10 +81,19 @@ struct Streams {
   HANDLE error = nullptr;
 };
 
+// How the command is started, beyond its streams: a standard input of the
+// test's own (a console), flags of its process, and what the test does
+// while it runs.
+struct Launch {
+  HANDLE input = nullptr;  // null: a pipe
+  DWORD flags = 0;
+  std::function<void(DWORD processId)> meanwhile;
+};
+
 // Runs brennic-url with `arguments`, `input` on its standard input, and
 // waits up to a minute for its end.
 CommandResult runCommand(const std::string& arguments, const std::string& input = "",
-                         Streams streams = {}) {
+                         Streams streams = {}, const Launch& launch = {}) {
   SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
   HANDLE inputRead, inputWrite;
   HANDLE outputRead = INVALID_HANDLE_VALUE, outputWrite = streams.output;
@@ -102,15 +112,15 @@ CommandResult runCommand(const std::string& arguments, const std::string& input 
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = inputRead;
+  startup.hStdInput = launch.input != nullptr ? launch.input : inputRead;
   startup.hStdOutput = outputWrite;
   startup.hStdError = errorWrite;
   std::string commandLine = "\"" + programPaths().command + "\" " + arguments;
   PROCESS_INFORMATION process = {};
   CommandResult result;
   const ULONGLONG start = GetTickCount64();
-  const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                      nullptr, &startup, &process);
+  const bool started = CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, TRUE,
+                                      launch.flags, nullptr, nullptr, &startup, &process);
   CloseHandle(inputRead);
   if (streams.output == nullptr) CloseHandle(outputWrite);
   if (streams.error == nullptr) CloseHandle(errorWrite);
@@ -121,6 +131,7 @@ CommandResult runCommand(const std::string& arguments, const std::string& input 
     DWORD written = 0;
     if (!input.empty()) WriteFile(inputWrite, input.data(), input.size(), &written, nullptr);
     CloseHandle(inputWrite);
+    if (launch.meanwhile) launch.meanwhile(process.dwProcessId);
     if (WaitForSingleObject(process.hProcess, 60000) != WAIT_OBJECT_0) {
       TerminateProcess(process.hProcess, 99);
       ADD_FAILURE() << "still running after a minute: " << commandLine;
@@ -827,16 +838,255 @@ TEST_P(CommandSavedFileTest, IsSavedWholeAndAlone) {
 INSTANTIATE_TEST_SUITE_P(
     Files, CommandSavedFileTest,
     testing::Values(
-        SavedFileCase{"Empty", 0, Framing::Length, 0, Break::Reset, true, 1},
         SavedFileCase{"OneByte", 1, Framing::Length, 0, Break::Reset, true, 1},
-        SavedFileCase{"Unannounced", kFileSize, Framing::Unannounced, 0, Break::Reset, true, 1},
-        SavedFileCase{"Chunked", kFileSize, Framing::Chunked, 0, Break::Reset, true, 1},
+        // No length: the clean end is confirmed by a request for the bytes after it.
+        SavedFileCase{"Unannounced", kFileSize, Framing::Unannounced, 0, Break::Reset, true, 2},
+        SavedFileCase{"Chunked", kFileSize, Framing::Chunked, 0, Break::Reset, true, 2},
         SavedFileCase{"TwoHundredMegabytes", 200ull << 20, Framing::Length, 0, Break::Reset, true,
                       1},
         SavedFileCase{"ResetWithoutRanges", kFileSize, Framing::Length, 1, Break::Reset, false, 2},
         // The connection brings no byte for the 30 s bound, then is taken up again.
         SavedFileCase{"Stalled", kFileSize, Framing::Length, 1, Break::Stall, true, 2}),
     RowName());
+
+// --- whole, or not there ---------------------------------------------------------------
+
+constexpr std::uint64_t kSmallFile = 5120;
+
+struct WholeCase {
+  const char* name;
+  ServedFile file;
+  DWORD exitStatus;
+  std::vector<std::string> folder;  // afterwards
+  std::uint64_t saved;              // the bytes of track.mp3, when it is there
+  std::size_t requests;             // of the file
+};
+
+void PrintTo(const WholeCase& row, std::ostream* out) { *out << row.name; }
+
+class CommandWholeSaveTest : public testing::TestWithParam<WholeCase> {};
+
+// Whatever the file server does, the folder holds the whole file under its
+// name, or nothing of it.
+TEST_P(CommandWholeSaveTest, LeavesTheWholeFileOrNothing) {
+  const WholeCase& c = GetParam();
+  FileServer files(c.file);
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder(c.name);
+  const CommandResult result = runCommand("--save " + folder + " 1");
+  EXPECT_EQ(result.exitStatus, c.exitStatus) << result.error;
+  if (c.exitStatus == 0) {
+    EXPECT_EQ(result.output, folder + "\\track.mp3\r\n");
+  } else {
+    EXPECT_EQ(result.error, "1：保存失败：下载失败\r\n");
+  }
+  EXPECT_EQ(filesIn(folder), c.folder);
+  if (!c.folder.empty()) {
+    EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", c.saved));
+  }
+  EXPECT_EQ(files.requests().size(), c.requests);
+}
+
+ServedFile smallFileBrokenAt1000(int breaks = 1) {
+  ServedFile file = fileOf(kSmallFile);
+  file.breaks = breaks;
+  file.breakAfter = 1000;
+  file.breakKind = Break::Close;
+  return file;
+}
+
+ServedFile withPartsOf(std::uint64_t most, ServedFile file) {
+  file.mostPerPart = most;
+  return file;
+}
+
+ServedFile withWrongPart(WrongPart wrong, ServedFile file) {
+  file.wrongPart = wrong;
+  file.wrongParts = 1;
+  return file;
+}
+
+ServedFile framed(Framing framing, bool ranges, ServedFile file) {
+  file.framing = framing;
+  file.ranges = ranges;
+  if (!ranges) file.etag.clear();
+  return file;
+}
+
+ServedFile withValidator(const std::string& etag, const std::string& lastModified,
+                         const std::string& date, ServedFile file) {
+  file.etag = etag;
+  file.lastModified = lastModified;
+  file.date = date;
+  return file;
+}
+
+const std::vector<std::string> kTrack = {"track.mp3"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CommandWholeSaveTest,
+    testing::Values(
+        // "bytes 1000-1999/5120": honest, but short of the rest, which is asked for again.
+        WholeCase{"ShortPart", withPartsOf(1000, smallFileBrokenAt1000()), 0, kTrack, kSmallFile,
+                  6},
+        WholeCase{"PartFromTheStart",
+                  withWrongPart(WrongPart::FromTheStart, smallFileBrokenAt1000()), 0, kTrack,
+                  kSmallFile, 3},
+        WholeCase{"PartOfAnotherLength",
+                  withWrongPart(WrongPart::OtherLength, smallFileBrokenAt1000()), 0, kTrack,
+                  kSmallFile, 3},
+        WholeCase{"PartWithoutContentRange",
+                  withWrongPart(WrongPart::NoContentRange, smallFileBrokenAt1000()), 0, kTrack,
+                  kSmallFile, 3},
+        WholeCase{"ChunkedCutWithRanges", framed(Framing::Chunked, true, smallFileBrokenAt1000()),
+                  0, kTrack, kSmallFile, 2},
+        // Nothing tells the cut from the end: it stands.
+        WholeCase{"ChunkedCutWithoutRanges",
+                  framed(Framing::Chunked, false, smallFileBrokenAt1000()), 0, kTrack, 1000, 1},
+        WholeCase{"ContentLengthZero", fileOf(0), 1, {}, 0, 1},
+        WholeCase{"NoLengthAndNoBody", framed(Framing::Unannounced, true, fileOf(0)), 1, {}, 0, 1},
+        // Neither vouches for bytes: the whole file is asked for again.
+        WholeCase{"WeakEtag", withValidator("W/\"v1\"", "", "", smallFileBrokenAt1000()), 0, kTrack,
+                  kSmallFile, 2},
+        WholeCase{"WeakLastModified",
+                  withValidator("", "Tue, 01 Apr 2025 10:00:00 GMT",
+                                "Tue, 01 Apr 2025 10:00:30 GMT", smallFileBrokenAt1000()),
+                  0, kTrack, kSmallFile, 2}),
+    RowName());
+
+// A file of a second and a half, for what happens during its download.
+ServedFile slowFile() {
+  ServedFile file = fileOf(300000);
+  file.bytesPerSecond = 200000;
+  return file;
+}
+
+// Waits up to 10 s for `path` to be there.
+bool appears(const std::string& path) {
+  for (int i = 0; i < 200; ++i) {
+    if (GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+    Sleep(50);
+  }
+  return false;
+}
+
+TEST(CommandSaveTest, ANameTakenDuringTheDownloadGivesTheNextFreeOne) {
+  FileServer files(slowFile());
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder("taken");
+  Launch launch;
+  launch.meanwhile = [&](DWORD) {
+    ASSERT_TRUE(appears(folder + "\\track.mp3.brennic.part"));
+    HANDLE other = CreateFileA((folder + "\\track.mp3").c_str(), GENERIC_WRITE, 0, nullptr,
+                               CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    CloseHandle(other);
+  };
+  const CommandResult result = runCommand("--save " + folder + " 1", "", {}, launch);
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_EQ(result.output, folder + "\\track (2).mp3\r\n");
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"track (2).mp3", "track.mp3"}));
+  EXPECT_TRUE(holdsThePattern(folder + "\\track (2).mp3", 300000));
+}
+
+// A part file left beside the name: this tool's own, of a killed run, is
+// taken and pushes nothing; another program's is never touched.
+TEST(CommandSaveTest, APartFileLeftBesideIsTakenOnlyWhenItIsOurs) {
+  struct Case {
+    const char* left;
+    std::vector<std::string> folder;
+  };
+  const Case cases[] = {
+      {"track.mp3.brennic.part", {"track.mp3"}},
+      {"track.mp3.part", {"track.mp3", "track.mp3.part"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.left);
+    FileServer files(fileOf(kSmallFile));
+    LoopbackServer service(programPaths().servicePort);
+    service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+    const std::string folder = newFolder("left");
+    CreateDirectoryA(folder.c_str(), nullptr);
+    HANDLE left = CreateFileA((folder + "\\" + c.left).c_str(), GENERIC_WRITE, 0, nullptr,
+                              CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD written = 0;
+    WriteFile(left, "left behind", 11, &written, nullptr);
+    CloseHandle(left);
+    const CommandResult result = runCommand("--save " + folder + " 1");
+    EXPECT_EQ(result.exitStatus, 0u) << result.error;
+    EXPECT_EQ(result.output, folder + "\\track.mp3\r\n");
+    EXPECT_EQ(filesIn(folder), c.folder);
+    EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", kSmallFile));
+    if (c.folder.size() > 1) {
+      EXPECT_EQ(GetFileAttributesA((folder + "\\" + c.left).c_str()) != INVALID_FILE_ATTRIBUTES,
+                true);
+    }
+  }
+}
+
+// Ctrl+Break ends the save as closing the window does: the part file
+// removed, nothing renamed, status 1 and one line.
+TEST(CommandSaveTest, CtrlBreakStopsTheSaveAndLeavesNothing) {
+  const bool ownConsole = AllocConsole() != FALSE;
+  if (!ownConsole && GetConsoleWindow() == nullptr) GTEST_SKIP() << "no console here";
+  FileServer files(slowFile());
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder("break");
+  Launch launch;
+  launch.flags = CREATE_NEW_PROCESS_GROUP;
+  bool sent = false;
+  launch.meanwhile = [&](DWORD processId) {
+    ASSERT_TRUE(appears(folder + "\\track.mp3.brennic.part"));
+    sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId) != FALSE;
+  };
+  const CommandResult result = runCommand("--save " + folder + " 1", "", {}, launch);
+  if (ownConsole) FreeConsole();
+  if (!sent) GTEST_SKIP() << "this console sends no Ctrl+Break";
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.error, "brennic-url：保存已停止，未完成的文件已删除\r\n");
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+}
+
+// "--save 731685" typed by hand: the folder is missing, said at once; with
+// standard input redirected, the number is a folder.
+TEST(CommandSaveTest, ANumberAloneAfterSaveIsAFolderOnlyForRedirectedInput) {
+  FileServer files(fileOf(kSmallFile));
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder("2024");
+  CreateDirectoryA(folder.c_str(), nullptr);
+  const std::string number = folder.substr(folder.rfind('-') + 1);
+  char current[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, current);
+  SetCurrentDirectoryA(folder.c_str());
+  const CommandResult redirected = runCommand("--save " + number, "1\r\n");
+  SetCurrentDirectoryA(current);
+  EXPECT_EQ(redirected.exitStatus, 0u) << redirected.error;
+  EXPECT_EQ(filesIn(folder + "\\" + number), kTrack);
+
+  const bool ownConsole = AllocConsole() != FALSE;
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE console =
+      CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                  &inherited, OPEN_EXISTING, 0, nullptr);
+  DWORD mode = 0;
+  if (console == INVALID_HANDLE_VALUE || !GetConsoleMode(console, &mode)) {
+    if (ownConsole) FreeConsole();
+    GTEST_SKIP() << "no console input here";
+  }
+  Launch launch;
+  launch.input = console;
+  const CommandResult typed = runCommand("--save 731685", "", {}, launch);
+  CloseHandle(console);
+  if (ownConsole) FreeConsole();
+  EXPECT_EQ(typed.exitStatus, 2u);
+  EXPECT_EQ(typed.error,
+            "brennic-url：--save 后缺少文件夹（“731685”是歌曲ID），用 --help 查看用法\r\n");
+  EXPECT_LT(typed.milliseconds, 10000u);
+}
 
 // A full disk: the first file fails, the ones after it are not tried.
 TEST(CommandSaveTest, AFullDiskEndsTheSaving) {

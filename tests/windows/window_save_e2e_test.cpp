@@ -194,7 +194,13 @@ INSTANTIATE_TEST_SUITE_P(
                   {"2", kMissing},
                   {"3", addressAnswer("http://127.0.0.1:1/three.mp3")}},
                  "已保存到：{folder}（1/3）\r\none.mp3\r\n2：歌曲不存在\r\n3：保存失败：下载失败",
-                 {"one.mp3"}}),
+                 {"one.mp3"}},
+        // Nothing saved: the heading is the failure, not the folder.
+        SaveCase{"ListOfWhichNothingWasSaved",
+                 "1 2",
+                 {{"1", kMissing}, {"2", addressAnswer("http://127.0.0.1:1/two.mp3")}},
+                 "保存失败（0/2）：\r\n1：歌曲不存在\r\n2：保存失败：下载失败",
+                 {}}),
     RowName());
 
 // --- the menu of "下载" ------------------------------------------------------------

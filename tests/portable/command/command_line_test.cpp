@@ -137,6 +137,26 @@ TEST(CommandLineUtf8Test, AsksForUtf8AsAnOptionOnly) {
   }
 }
 
+// "--save 731685" and nothing after it: the folder is likely forgotten (a
+// usage error when someone types standard input); a folder of digits with
+// items after it, or given with "=", is a folder.
+TEST(CommandLineSaveTest, TellsAFolderThatLooksLikeTheOnlyItem) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool looksLikeAnItem;
+  } cases[] = {
+      {{"--save", "731685"}, true},     {{"--tsv", "--save", "2024", "-j", "2"}, true},
+      {{"--save", "2024", "1"}, false}, {{"--save=2024"}, false},
+      {{"--save", "music"}, false},     {{"--save", "12a"}, false},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv = {"brennic-url"};
+    argv.insert(argv.end(), c.arguments.begin(), c.arguments.end());
+    const CommandRequest request = readCommandLine(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(request.saveFolderLooksLikeAnItem, c.looksLikeAnItem) << c.arguments.size();
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -216,7 +216,8 @@ TEST(SaveMessageTest, ShortensALongListUnlessNothingWasSaved) {
     lines[n - 1] = notSaved(names[n - 1].c_str(), AnswerOutcome::Address, SaveFault::Broken);
     every += "\r\n" + names[n - 1] + "：保存失败：连接中断";
   }
-  EXPECT_EQ(bytesOf(saveMessage("D", lines.data(), 23)), "已保存到：D（0/23）" + every);
+  // Headed by the failure: nothing is in the folder.
+  EXPECT_EQ(bytesOf(saveMessage("D", lines.data(), 23)), "保存失败（0/23）：" + every);
 }
 
 TEST(SaveProgressTitleTest, GivesTheItemForAListAndThePercentAlways) {

@@ -220,6 +220,28 @@ TEST(FileNameTest, ASegmentBeyondAnyRealNameIsNoName) {
   EXPECT_EQ(nameFor("http://h/" + escaped + ".mp3"), repeated(u"a", 116) + u".mp3");
 }
 
+// An address that gives no name leaves the text the sound was asked by:
+// a number alone as it is, any other text under the rules of every name.
+TEST(FileNameTest, ATypedTextIsMadeSafeLikeAnyName) {
+  struct TypedCase {
+    const char* typed;
+    std::u16string fileName;
+  };
+  const TypedCase cases[] = {
+      {"731685", u"731685.mp3"},
+      {"a/b:c*d?.mp3", u"a_b_c_d_.mp3"},
+      {"con", u"_con.mp3"},
+      {"LPT1.txt", u"_LPT1.txt.mp3"},
+      {" song. ", u"song.mp3"},
+      {"\xE5\xA4\x9C\xE6\x9B\xB2", u"\u591C\u66F2.mp3"},  // UTF-8
+      {"\xD2\xB9\xC7\xFA", u"\u591C\u66F2.mp3"},          // GBK, not byte by byte
+      {"...", u"_.mp3"},
+  };
+  for (const TypedCase& c : cases) {
+    EXPECT_EQ(nameFor("http://h/", c.typed), c.fileName) << c.typed;
+  }
+}
+
 struct NumberedCase {
   const char* name;
   std::u16string fileName;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -45,8 +46,14 @@ NameOpening fakeOpen(void*, const FileName& name, SaveFault&) {
   return NameOpening::Opened;
 }
 
-SaveFault fakeDownload(void*, std::int32_t index, const Text& address) {
+// The fake clock of the pool below, which each download moves on by
+// downloadMilliseconds.
+std::uint64_t clockNow = 0;
+std::uint64_t downloadMilliseconds = 0;
+
+SaveFault fakeDownload(void*, std::int32_t index, const Text& address, const FileName&) {
   events.push_back("download " + std::to_string(index) + " " + std::string(address.view()));
+  clockNow += downloadMilliseconds;
   return downloads.at(downloaded++);
 }
 
@@ -67,6 +74,8 @@ struct SaveRunTest : testing::Test {
     names.clear();
     events.clear();
     lastToldIndex = 1000;
+    clockNow = 0;
+    downloadMilliseconds = 0;
   }
 
   std::int32_t run(const char* typed) {
@@ -166,6 +175,113 @@ TEST_F(SaveRunTest, LooksUpAheadAndSavesInOrder) {
                 "download 0 http://x/a.mp3", "told 0 " + kAddressOutcome + " ", "open b.mp3",
                 "download 1 http://x/b.mp3", "told 1 " + kAddressOutcome + " ", "open c.mp3",
                 "download 2 http://x/c.mp3", "told 2 " + kAddressOutcome + " "}));
+}
+
+// A pool on the fake clock: each fetch ends `latency` after its wait, with
+// the next of the answers scripted for its URL; the one that ends first is
+// taken first, the clock moved on to its end.
+struct ClockPool {
+  struct Answer {
+    std::uint64_t latency;
+    Fetched fetched;
+  };
+  std::map<std::string, std::vector<Answer>> script;
+  std::map<std::string, std::size_t> asked;
+  struct Slot {
+    bool busy = false;
+    std::string url;
+    std::uint64_t endsAt = 0;
+  };
+  Slot slots[kMostFetchSlots];
+
+  static Fetched address(const std::string& file) {
+    const std::string body = R"({"source":"http:\/\/x\/)" + file + R"("})";
+    return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size()), 200};
+  }
+  static Fetched busy(std::int32_t retryAfter) {
+    return {FetchEnd::Answered, ByteSet::copyOf("busy", 4), 429, retryAfter};
+  }
+
+  static bool start(void* self, std::int32_t slot, const Text& url, std::uint32_t wait,
+                    std::uint32_t) {
+    ClockPool& pool = *static_cast<ClockPool*>(self);
+    const std::string key(url.view());
+    events.push_back("ask " + key + " at " + std::to_string(clockNow + wait));
+    const Answer& answer = pool.script.at(key).at(pool.asked[key]);
+    pool.slots[slot] = {true, key, clockNow + wait + answer.latency};
+    return true;
+  }
+  static std::int32_t next(void* self, Fetched& fetched) {
+    ClockPool& pool = *static_cast<ClockPool*>(self);
+    std::int32_t first = -1;
+    for (std::int32_t slot = 0; slot < kMostFetchSlots; ++slot) {
+      if (pool.slots[slot].busy &&
+          (first < 0 || pool.slots[slot].endsAt < pool.slots[first].endsAt)) {
+        first = slot;
+      }
+    }
+    Slot& slot = pool.slots[first];
+    slot.busy = false;
+    if (slot.endsAt > clockNow) clockNow = slot.endsAt;
+    Answer& answer = pool.script.at(slot.url).at(pool.asked[slot.url]++);
+    fetched = std::move(answer.fetched);
+    return first;
+  }
+  static std::uint64_t now(void*) { return clockNow; }
+};
+
+// A service that asks item 2 to wait 5 s while item 1's file takes a
+// minute: the minute is the file's, not item 2's, which is asked again
+// once the file is in, and saved.
+TEST_F(SaveRunTest, ADownloadTakesNothingOfThePatienceOfTheItemsAhead) {
+  ClockPool clock;
+  clock.script["1"].push_back({100, ClockPool::address("a.mp3")});
+  clock.script["2"].push_back({50, ClockPool::busy(5)});
+  clock.script["2"].push_back({50, ClockPool::address("b.mp3")});
+  const FetchPool pool = {ClockPool::start, ClockPool::next, ClockPool::now, 20000, &clock};
+  downloads = {SaveFault::None, SaveFault::None};
+  downloadMilliseconds = 60000;
+  SaveSteps steps = kSteps;
+  steps.lookUps = &pool;
+  steps.jobs = 4;
+  const ItemList items("1 2", kWebHost, ItemKinds::NumbersAndAddresses, kAnyNumberOfItems);
+  const Text urls[] = {Text("1"), Text("2")};
+  EXPECT_EQ(runSaves(items.numbers(), items.count(), urls, steps), 2);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "ask 1 at 0", "ask 2 at 0", "open a.mp3", "download 0 http://x/a.mp3",
+                        "told 0 " + kAddressOutcome + " ", "ask 2 at 60100", "open b.mp3",
+                        "download 1 http://x/b.mp3", "told 1 " + kAddressOutcome + " "}));
+}
+
+// An address looked up ahead that has expired by the time its file is
+// asked for: the sound is looked up once more and its new address tried
+// once.
+TEST_F(SaveRunTest, AnExpiredAddressIsLookedUpOnceMore) {
+  struct Case {
+    std::vector<SaveFault> downloads;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {{SaveFault::Expired, SaveFault::None},
+       {"begin 1", "ask 1", "open a.mp3", "download 0 http://x/a.mp3", "ask 1", "open b.mp3",
+        "download 0 http://x/b.mp3", "told 0 " + kAddressOutcome + " "}},
+      {{SaveFault::Expired, SaveFault::Expired},
+       {"begin 1", "ask 1", "open a.mp3", "download 0 http://x/a.mp3", "ask 1", "open b.mp3",
+        "download 0 http://x/b.mp3", "told 0 " + kAddressOutcome + " 下载失败"}},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    answers = {"a.mp3", "b.mp3"};
+    downloads = c.downloads;
+    ReversePool reverse;
+    const FetchPool pool = {ReversePool::start, ReversePool::next, ReversePool::now, 0, &reverse};
+    SaveSteps steps = kSteps;
+    steps.lookUps = &pool;
+    const ItemList items("1", kWebHost, ItemKinds::NumbersAndAddresses, kAnyNumberOfItems);
+    const Text urls[] = {Text("1")};
+    EXPECT_EQ(runSaves(items.numbers(), items.count(), urls, steps), 1);
+    EXPECT_EQ(events, c.events);
+  }
 }
 
 }  // namespace

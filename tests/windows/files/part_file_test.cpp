@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <thread>
 #include <vector>
@@ -127,8 +128,8 @@ TEST(PartFileTest, AFinishedFileIsTheWrittenBytesUnderItsFinalNameAlone) {
     PartFile part;
     ASSERT_EQ(part.open(folder.path().c_str(), c.name), PartOpening::Opened);
     EXPECT_EQ(std::wstring(part.finalPath()), folder / wide(c.name));
-    EXPECT_EQ(std::wstring(part.partPath()), folder / (wide(c.name) + L".part"));
-    EXPECT_EQ(namesIn(folder.path()), Names{wide(c.name) + L".part"});
+    EXPECT_EQ(std::wstring(part.partPath()), folder / (wide(c.name) + L".brennic.part"));
+    EXPECT_EQ(namesIn(folder.path()), Names{wide(c.name) + L".brennic.part"});
     EXPECT_EQ(writeInBlocks(part, sound, c.block), FileFault::None);
     EXPECT_EQ(part.written(), c.size);
     EXPECT_EQ(part.finish(), FileFault::None);
@@ -152,21 +153,62 @@ TEST(PartFileTest, AStartOverKeepsOnlyWhatIsWrittenAfterIt) {
 
 // Whatever was there keeps its bytes, and no part file is left beside it.
 TEST(PartFileTest, AnExistingFileIsNeverOpenedOrOverwritten) {
-  const std::wstring names[] = {L"song.mp3", L"song.mp3.part"};
-  for (const std::wstring& existing : names) {
-    SCOPED_TRACE(std::string(existing.begin(), existing.end()));
+  Scratch folder;
+  put(folder / L"song.mp3", "theirs");
+  PartFile part;
+  EXPECT_EQ(part.open(folder.path().c_str(), u"song.mp3"), PartOpening::NameTaken);
+  EXPECT_EQ(part.write("mine", 4), FileFault::CannotWrite);
+  EXPECT_EQ(part.finish(), FileFault::CannotWrite);
+  part.discard();
+  EXPECT_EQ(namesIn(folder.path()), Names{L"song.mp3"});
+  EXPECT_EQ(contentOf(folder / L"song.mp3"), "theirs");
+}
+
+// A part file beside the final name: another program's (a browser's paused
+// download) is left alone and takes nothing; one of this tool's name that
+// no process holds is a killed run's leftover, taken and emptied; one that
+// another running save holds takes the name.
+TEST(PartFileTest, APartFileBesideIsTakenOnlyWhenItIsALeftoverOfOurs) {
+  struct Case {
+    const wchar_t* beside;
+    bool held;
+    PartOpening opening;
+    Names left;  // after the finish
+  };
+  const Case cases[] = {
+      {L"song.mp3.part", false, PartOpening::Opened, {L"song.mp3", L"song.mp3.part"}},
+      {L"song.mp3.crdownload", false, PartOpening::Opened, {L"song.mp3", L"song.mp3.crdownload"}},
+      {L"song.mp3.brennic.part", false, PartOpening::Opened, {L"song.mp3"}},
+      {L"song.mp3.brennic.part", true, PartOpening::NameTaken, {L"song.mp3.brennic.part"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.beside, c.beside + std::wcslen(c.beside)) + (c.held ? " held" : ""));
     Scratch folder;
-    put(folder / existing, "theirs");
+    PartFile other;
+    if (c.held) {
+      ASSERT_EQ(other.open(folder.path().c_str(), u"song.mp3"), PartOpening::Opened);
+      ASSERT_EQ(other.write("theirs", 6), FileFault::None);
+    } else {
+      put(folder / c.beside, "theirs");
+    }
     PartFile part;
-    EXPECT_EQ(part.open(folder.path().c_str(), u"song.mp3"), PartOpening::NameTaken);
-    EXPECT_EQ(part.write("mine", 4), FileFault::CannotWrite);
-    EXPECT_EQ(part.finish(), FileFault::CannotWrite);
-    part.discard();
-    EXPECT_EQ(namesIn(folder.path()), Names{existing});
-    EXPECT_EQ(contentOf(folder / existing), "theirs");
+    EXPECT_EQ(part.open(folder.path().c_str(), u"song.mp3"), c.opening);
+    if (c.opening == PartOpening::Opened) {
+      ASSERT_EQ(part.write("mine", 4), FileFault::None);
+      EXPECT_EQ(part.finish(), FileFault::None);
+      EXPECT_EQ(contentOf(folder / L"song.mp3"), "mine");
+    } else {
+      EXPECT_EQ(part.write("mine", 4), FileFault::CannotWrite);
+    }
+    EXPECT_EQ(namesIn(folder.path()), c.left);
+    if (c.left.size() > 1) {
+      EXPECT_EQ(contentOf(folder / c.beside), "theirs");
+    }
   }
 }
 
+// The final name taken by another program during the download: the whole
+// file is given another name, or goes with its owner.
 TEST(PartFileTest, AFinalNameTakenMeanwhileKeepsBothFiles) {
   Scratch folder;
   {
@@ -174,11 +216,25 @@ TEST(PartFileTest, AFinalNameTakenMeanwhileKeepsBothFiles) {
     ASSERT_EQ(part.open(folder.path().c_str(), u"song.mp3"), PartOpening::Opened);
     ASSERT_EQ(part.write("mine", 4), FileFault::None);
     put(folder / L"song.mp3", "theirs");
+    put(folder / L"song (2).mp3", "theirs too");
+    EXPECT_EQ(part.finish(), FileFault::NameTaken);
+    EXPECT_EQ(part.finishAs(u"song (2).mp3"), FileFault::NameTaken);
+    EXPECT_EQ(part.finishAs(u"song (3).mp3"), FileFault::None);
+    EXPECT_EQ(std::wstring(part.finalPath()), folder / L"song (3).mp3");
+    EXPECT_EQ(part.finishAs(u"song (4).mp3"), FileFault::CannotWrite);
+  }
+  EXPECT_EQ(namesIn(folder.path()), (Names{L"song (2).mp3", L"song (3).mp3", L"song.mp3"}));
+  EXPECT_EQ(contentOf(folder / L"song.mp3"), "theirs");
+  EXPECT_EQ(contentOf(folder / L"song (3).mp3"), "mine");
+
+  Scratch another;
+  {
+    PartFile part;
+    ASSERT_EQ(part.open(another.path().c_str(), u"song.mp3"), PartOpening::Opened);
+    put(another / L"song.mp3", "theirs");
     EXPECT_EQ(part.finish(), FileFault::NameTaken);
   }
-  EXPECT_EQ(namesIn(folder.path()), (Names{L"song.mp3", L"song.mp3.part"}));
-  EXPECT_EQ(contentOf(folder / L"song.mp3"), "theirs");
-  EXPECT_EQ(contentOf(folder / L"song.mp3.part"), "mine");
+  EXPECT_EQ(namesIn(another.path()), Names{L"song.mp3"});
 }
 
 TEST(PartFileTest, AnUnfinishedPartFileIsRemoved) {
@@ -198,7 +254,7 @@ TEST(PartFileTest, AnUnfinishedPartFileIsRemoved) {
   PartFile reused;
   ASSERT_EQ(reused.open(folder.path().c_str(), u"c.mp3"), PartOpening::Opened);
   ASSERT_EQ(reused.open(folder.path().c_str(), u"d.mp3"), PartOpening::Opened);
-  EXPECT_EQ(namesIn(folder.path()), Names{L"d.mp3.part"});
+  EXPECT_EQ(namesIn(folder.path()), Names{L"d.mp3.brennic.part"});
 }
 
 // As a virus scanner does: the part file read by another program, which
@@ -211,7 +267,7 @@ TEST(PartFileTest, ARenameRefusedByAnotherProgramIsTriedForFiveSeconds) {
   };
   const Case cases[] = {
       {1000, FileFault::None, {L"held.mp3"}},
-      {6000, FileFault::Held, {L"held.mp3.part"}},
+      {6000, FileFault::Held, {L"held.mp3.brennic.part"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.heldFor);

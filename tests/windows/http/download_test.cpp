@@ -83,13 +83,16 @@ struct FileCase {
   const char* name;
   std::uint64_t size;
   Framing framing;
+  // 1, or 2 where the answer names no length and the server takes ranges:
+  // its clean end is confirmed by a request for the bytes after it.
+  std::size_t requests;
 };
 
 void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
 
 class WholeFileTest : public testing::TestWithParam<FileCase> {};
 
-TEST_P(WholeFileTest, ArrivesByteForByteInOneRequest) {
+TEST_P(WholeFileTest, ArrivesByteForByte) {
   const FileCase& c = GetParam();
   ServedFile file;
   file.size = c.size;
@@ -103,24 +106,46 @@ TEST_P(WholeFileTest, ArrivesByteForByteInOneRequest) {
   EXPECT_EQ(sink.progressReceived, c.size);
   EXPECT_EQ(sink.progressTotal,
             c.framing == Framing::Length ? static_cast<std::int64_t>(c.size) : -1);
-  EXPECT_EQ(server.requests().size(), 1u);
+  const std::vector<std::string> requests = server.requests();
+  ASSERT_EQ(requests.size(), c.requests);
+  if (c.requests == 2) {
+    EXPECT_EQ(header(requests[1], "Range"), "bytes=" + std::to_string(c.size) + "-");
+    EXPECT_EQ(header(requests[1], "If-Range"), file.etag);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Download, WholeFileTest,
-    testing::Values(FileCase{"Empty", 0, Framing::Length},
-                    FileCase{"EmptyUnannounced", 0, Framing::Unannounced},
-                    FileCase{"EmptyChunked", 0, Framing::Chunked},
-                    FileCase{"OneByte", 1, Framing::Length},
-                    FileCase{"OneByteUnannounced", 1, Framing::Unannounced},
-                    FileCase{"OneByteChunked", 1, Framing::Chunked},
-                    FileCase{"FiveMB", 5 * kMB, Framing::Length},
-                    FileCase{"FiveMBUnannounced", 5 * kMB, Framing::Unannounced},
-                    FileCase{"FiveMBChunked", 5 * kMB, Framing::Chunked},
+    testing::Values(FileCase{"OneByte", 1, Framing::Length, 1},
+                    FileCase{"OneByteUnannounced", 1, Framing::Unannounced, 2},
+                    FileCase{"OneByteChunked", 1, Framing::Chunked, 2},
+                    FileCase{"FiveMB", 5 * kMB, Framing::Length, 1},
+                    FileCase{"FiveMBUnannounced", 5 * kMB, Framing::Unannounced, 2},
+                    FileCase{"FiveMBChunked", 5 * kMB, Framing::Chunked, 2},
                     // Not a multiple of the buffer, so its last block is a part.
-                    FileCase{"FiveMBAndABit", 5 * kMB + 12345, Framing::Length},
-                    FileCase{"TwoHundredMB", 200 * kMB, Framing::Length}),
+                    FileCase{"FiveMBAndABit", 5 * kMB + 12345, Framing::Length, 1},
+                    FileCase{"TwoHundredMB", 200 * kMB, Framing::Length, 1}),
     RowName());
+
+// A file of no bytes is no sound, however it is framed.
+class EmptyFileTest : public testing::TestWithParam<FileCase> {};
+
+TEST_P(EmptyFileTest, IsNoFile) {
+  const FileCase& c = GetParam();
+  ServedFile file;
+  file.framing = c.framing;
+  FileServer server(file);
+  CheckingSink sink;
+  EXPECT_EQ(download("http://" + server.address() + "/song.mp3", sink), DownloadEnd::Empty);
+  EXPECT_EQ(sink.received, 0u);
+  EXPECT_EQ(server.requests().size(), c.requests);
+}
+
+INSTANTIATE_TEST_SUITE_P(Download, EmptyFileTest,
+                         testing::Values(FileCase{"Empty", 0, Framing::Length, 1},
+                                         FileCase{"EmptyUnannounced", 0, Framing::Unannounced, 1},
+                                         FileCase{"EmptyChunked", 0, Framing::Chunked, 1}),
+                         RowName());
 
 // --- breaks ---------------------------------------------------------------
 
@@ -190,6 +215,14 @@ ServedFile withLastModifiedOnly(ServedFile file) {
   return file;
 }
 
+// Last-Modified this long before the answer's Date.
+ServedFile withLastModifiedOnlyBefore(int seconds, ServedFile file) {
+  file = withLastModifiedOnly(file);
+  file.date = "Tue, 01 Apr 2025 10:0" + std::to_string(seconds / 60) + ":" +
+              (seconds % 60 < 10 ? "0" : "") + std::to_string(seconds % 60) + " GMT";
+  return file;
+}
+
 ServedFile withWeakEtagOnly(ServedFile file) {
   file.etag = "W/\"v1\"";
   return file;
@@ -214,13 +247,122 @@ INSTANTIATE_TEST_SUITE_P(
                   "\"v1\""},
         BreakCase{"ChunkedReset", chunked(brokenAt40(Break::Reset)), DownloadEnd::Complete, 2, 0,
                   "\"v1\""},
+        // The server's Date is now, long after the Last-Modified date.
         BreakCase{"ResetNamedByLastModified", withLastModifiedOnly(brokenAt40(Break::Reset)),
                   DownloadEnd::Complete, 2, 0, "Tue, 01 Apr 2025 10:00:00 GMT"},
+        BreakCase{"ResetNamedByLastModifiedAMinuteOld",
+                  withLastModifiedOnlyBefore(60, brokenAt40(Break::Reset)), DownloadEnd::Complete,
+                  2, 0, "Tue, 01 Apr 2025 10:00:00 GMT"},
+        // Changed less than a minute before the answer: it may change again
+        // within the same second, so it vouches for no bytes.
+        BreakCase{"ResetNamedByAWeakLastModified",
+                  withLastModifiedOnlyBefore(59, brokenAt40(Break::Reset)), DownloadEnd::Complete,
+                  2, 1, ""},
         // A weak tag cannot vouch for bytes: the whole file is asked again.
         BreakCase{"ResetWithAWeakTagOnly", withWeakEtagOnly(brokenAt40(Break::Reset)),
                   DownloadEnd::Complete, 2, 1, ""},
         // Every answer stalls after 1 MB: the first try and two more, then it is broken.
         BreakCase{"StallsEveryTry", stallingEveryMB(), DownloadEnd::Broken, 3, 0, "\"v1\""}),
+    RowName());
+
+// --- parts that are not the rest ------------------------------------------------
+
+constexpr std::uint64_t kPartFileSize = 5120;
+
+struct PartCase {
+  const char* name;
+  ServedFile file;
+  DownloadEnd end;
+  std::size_t requests;
+  int startOvers;
+  std::uint64_t received;  // what the sink holds at the end
+};
+
+void PrintTo(const PartCase& row, std::ostream* out) { *out << row.name; }
+
+class PartTest : public testing::TestWithParam<PartCase> {};
+
+// Only a 206 from the byte reached, of the file's own length and type, adds
+// to what the sink has; the file is whole or the download fails.
+TEST_P(PartTest, AddsOnlyTheRestOfTheSameFile) {
+  const PartCase& c = GetParam();
+  FileServer server(c.file);
+  CheckingSink sink;
+  DownloadBounds bounds;
+  bounds.stallMilliseconds = 2000;
+  bounds.retries = 2;
+  EXPECT_EQ(download("http://" + server.address() + "/song.mp3", sink, bounds), c.end);
+  EXPECT_EQ(sink.firstWrong, ~0ull);
+  EXPECT_EQ(sink.startOvers, c.startOvers);
+  EXPECT_EQ(sink.received, c.received);
+  EXPECT_EQ(server.requests().size(), c.requests);
+}
+
+// A file of 5,120 bytes whose first `breaks` answers end after 1,000 bytes
+// (the 200 that the next starts from among them).
+ServedFile brokenAt1000(int breaks = 1, Break kind = Break::Close) {
+  ServedFile file;
+  file.size = kPartFileSize;
+  file.breaks = breaks;
+  file.breakAfter = 1000;
+  file.breakKind = kind;
+  return file;
+}
+
+ServedFile withParts(std::uint64_t most, ServedFile file) {
+  file.mostPerPart = most;
+  return file;
+}
+
+ServedFile withWrongParts(WrongPart wrong, int count, ServedFile file) {
+  file.wrongPart = wrong;
+  file.wrongParts = count;
+  return file;
+}
+
+ServedFile withHtmlParts(ServedFile file) {
+  file.partContentType = "text/html";
+  return file;
+}
+
+ServedFile chunkedWithoutRanges(ServedFile file) {
+  file = chunked(file);
+  file.ranges = false;
+  file.etag.clear();
+  return file;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Download, PartTest,
+    testing::Values(
+        // "bytes 1000-1999/5120", then the next thousand: none of them uses a retry.
+        PartCase{"PartsShortOfTheRest", withParts(1000, brokenAt1000()), DownloadEnd::Complete, 6,
+                 0, kPartFileSize},
+        PartCase{"PartsPastTheMostRequests", withParts(10, brokenAt1000()), DownloadEnd::Broken,
+                 kMostRequestsPerFile, 0, 1000 + 10 * (kMostRequestsPerFile - 1)},
+        // The file from its first byte as the answer to "bytes=1000-".
+        PartCase{"PartFromTheStart", withWrongParts(WrongPart::FromTheStart, 1, brokenAt1000()),
+                 DownloadEnd::Complete, 3, 1, kPartFileSize},
+        PartCase{"PartFromTheStartTwice",
+                 withWrongParts(WrongPart::FromTheStart, 2, brokenAt1000(3)),
+                 DownloadEnd::BadStatus, 4, 1, 1000},
+        PartCase{"PartWithoutContentRange",
+                 withWrongParts(WrongPart::NoContentRange, 1, brokenAt1000()),
+                 DownloadEnd::Complete, 3, 1, kPartFileSize},
+        PartCase{"PartOfAnotherLength", withWrongParts(WrongPart::OtherLength, 1, brokenAt1000()),
+                 DownloadEnd::Complete, 3, 1, kPartFileSize},
+        PartCase{"PartOfAnotherLengthTwice",
+                 withWrongParts(WrongPart::OtherLength, 2, brokenAt1000(3)), DownloadEnd::BadStatus,
+                 4, 1, 1000},
+        // An error page sent as the rest is not written into the sound.
+        PartCase{"HtmlPart", withHtmlParts(brokenAt1000()), DownloadEnd::NotAudio, 2, 0, 1000},
+        // Cut before its last chunk: the request for the bytes after the
+        // end brings them.
+        PartCase{"ChunkedCutBeforeItsLastChunk", chunked(brokenAt1000()), DownloadEnd::Complete, 2,
+                 0, kPartFileSize},
+        // A server that takes no ranges and names no version cannot tell.
+        PartCase{"ChunkedCutWithoutRanges", chunkedWithoutRanges(brokenAt1000()),
+                 DownloadEnd::Complete, 1, 0, 1000}),
     RowName());
 
 // --- answers that are no file ---------------------------------------------
@@ -270,11 +412,50 @@ INSTANTIATE_TEST_SUITE_P(
                    DownloadEnd::BadStatus},
         AnswerCase{"RedirectionWithoutLocation", answer("302 Found", "", 0),
                    DownloadEnd::BadStatus},
+        AnswerCase{"NoBytesAnnounced", answer("200 OK", "", 0), DownloadEnd::Empty},
+        AnswerCase{"NoBytesUnannounced", "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n",
+                   DownloadEnd::Empty},
         AnswerCase{"AnnouncedAboveTheLargest", answer("200 OK", "", 1001), DownloadEnd::TooLarge},
         AnswerCase{"SentAboveTheLargest",
                    "HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n" + std::string(1001, 'x'),
                    DownloadEnd::TooLarge}),
     RowName());
+
+// A file of exactly the largest size is taken, announced or not.
+TEST(DownloadTest, TakesAFileOfTheLargestSize) {
+  for (const std::string& head :
+       {std::string("Content-Length: 1000\r\n"), std::string("Content-Type: audio/mpeg\r\n")}) {
+    SCOPED_TRACE(head);
+    LoopbackServer server;
+    server.script(
+        {"HTTP/1.1 200 OK\r\n" + head + "Connection: close\r\n\r\n" + std::string(1000, 'x')});
+    CheckingSink sink;
+    DownloadBounds bounds;
+    bounds.largest = 1000;
+    EXPECT_EQ(download("http://" + server.address() + "/song.mp3", sink, bounds),
+              DownloadEnd::Complete);
+    EXPECT_EQ(sink.received, 1000u);
+  }
+}
+
+// 2 GiB, not two thousand million bytes: a file of that size is taken.
+TEST(DownloadTest, TheLargestFileIsTwoGibibytes) {
+  EXPECT_EQ(DownloadBounds().largest, std::uint64_t{1} << 31);
+}
+
+// The status of an answer that is not the file, for the caller to tell an
+// expired address.
+TEST(DownloadTest, SaysWhichStatusRefusedTheFile) {
+  LoopbackServer server;
+  server.script({answer("410 Gone", "", 0)});
+  CheckingSink sink;
+  const std::string url = "http://" + server.address() + "/s.mp3";
+  std::uint32_t status = 0;
+  EXPECT_EQ(
+      downloadFile(Text::copyOf(url.data(), url.size()), sink.sink(), DownloadBounds(), &status),
+      DownloadEnd::BadStatus);
+  EXPECT_EQ(status, 410u);
+}
 
 TEST(DownloadTest, FollowsARedirectionToTheFile) {
   ServedFile file;

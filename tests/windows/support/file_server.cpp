@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -49,6 +50,19 @@ std::string headerValue(const std::string& head, const char* name) {
     }
   }
   return "";
+}
+
+// The time now as an HTTP date.
+std::string httpDateNow() {
+  SYSTEMTIME now;
+  GetSystemTime(&now);
+  static const char* const kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  char date[40];
+  std::snprintf(date, sizeof date, "%s, %02u %s %04u %02u:%02u:%02u GMT", kDays[now.wDayOfWeek],
+                now.wDay, kMonths[now.wMonth - 1], now.wYear, now.wHour, now.wMinute, now.wSecond);
+  return date;
 }
 
 }  // namespace
@@ -105,22 +119,45 @@ void FileServer::serve(SOCKET client) {
   }
 
   // "bytes=N-" of a request that names this file (or names none) gets the
-  // rest of the file from N.
+  // rest of the file from N, or 416 when N is at its end or past it.
   std::uint64_t from = 0;
+  bool part = false;
   const std::string range = headerValue(head, "Range");
   const std::string ifRange = headerValue(head, "If-Range");
   const bool sameFile = ifRange.empty() || ifRange == file_.etag || ifRange == file_.lastModified;
   if (file_.ranges && sameFile && range.rfind("bytes=", 0) == 0) {
-    from = std::min<std::uint64_t>(std::stoull(range.substr(6)), file_.size);
+    from = std::stoull(range.substr(6));
+    part = true;
   }
-  const std::uint64_t count = file_.size - from;
-  std::string reply = from > 0 ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
-  reply += "Content-Type: " + file_.contentType + "\r\n";
-  if (!file_.etag.empty()) reply += "ETag: " + file_.etag + "\r\n";
-  if (!file_.lastModified.empty()) reply += "Last-Modified: " + file_.lastModified + "\r\n";
-  if (from > 0) {
-    reply += "Content-Range: bytes " + std::to_string(from) + "-" + std::to_string(file_.size - 1) +
-             "/" + std::to_string(file_.size) + "\r\n";
+  std::string common = "Date: " + (file_.date.empty() ? httpDateNow() : file_.date) + "\r\n";
+  if (file_.ranges) common += "Accept-Ranges: bytes\r\n";
+  if (!file_.etag.empty()) common += "ETag: " + file_.etag + "\r\n";
+  if (!file_.lastModified.empty()) common += "Last-Modified: " + file_.lastModified + "\r\n";
+  if (part && from >= file_.size) {
+    sendText(client, "HTTP/1.1 416 Range Not Satisfiable\r\n" + common + "Content-Range: bytes */" +
+                         std::to_string(file_.size) +
+                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    shutdown(client, SD_SEND);
+    waitForClose(client);
+    closesocket(client);
+    return;
+  }
+  WrongPart wrong = WrongPart::None;
+  if (part) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (partsAnswered_++ < file_.wrongParts) wrong = file_.wrongPart;
+  }
+  if (wrong == WrongPart::FromTheStart) from = 0;
+  std::uint64_t count = file_.size - from;
+  if (part && file_.mostPerPart > 0) count = std::min(count, file_.mostPerPart);
+  std::string reply = part ? "HTTP/1.1 206 Partial Content\r\n" : "HTTP/1.1 200 OK\r\n";
+  reply += "Content-Type: " +
+           (part && !file_.partContentType.empty() ? file_.partContentType : file_.contentType) +
+           "\r\n" + common;
+  if (part && wrong != WrongPart::NoContentRange) {
+    const std::uint64_t complete = file_.size + (wrong == WrongPart::OtherLength ? 1000 : 0);
+    reply += "Content-Range: bytes " + std::to_string(from) + "-" +
+             std::to_string(from + count - 1) + "/" + std::to_string(complete) + "\r\n";
   }
   if (file_.framing == Framing::Length) {
     reply += "Content-Length: " + std::to_string(count) + "\r\n";

@@ -1,7 +1,8 @@
 // A streaming HTTP file server on 127.0.0.1 in threads of the test process:
 // it serves one file of a byte pattern made on the fly, so a file of any
 // size costs no memory, with or without its length announced, chunked,
-// with byte ranges or without, and with answers that break off. It writes
+// with byte ranges or without (a range past the end answered 416), with
+// answers that break off and 206s that bring less or go wrong. It writes
 // down the head of each request. Each connection has a thread of its own;
 // the destructor stops them all and closes every socket.
 #pragma once
@@ -26,6 +27,10 @@ inline unsigned char patternByte(std::uint64_t offset) {
 
 enum class Framing { Length, Unannounced, Chunked };
 enum class Break { Reset, Stall, Close };
+// How a 206 goes wrong: it brings the file from its first byte while saying
+// so, it names no Content-Range, or it names a complete length 1000 bytes
+// longer than the file's.
+enum class WrongPart { None, FromTheStart, NoContentRange, OtherLength };
 
 struct ServedFile {
   std::uint64_t size = 0;
@@ -43,6 +48,16 @@ struct ServedFile {
   Break breakKind = Break::Reset;
   // The body's pace; 0: as fast as the link takes it.
   std::uint64_t bytesPerSecond = 0;
+  // The Date header of each answer; the time of the answer when empty.
+  std::string date;
+  // Each 206 brings at most this many bytes, its Content-Range saying so
+  // (an honest part); 0: all the rest.
+  std::uint64_t mostPerPart = 0;
+  // The first `wrongParts` 206 answers go wrong so.
+  WrongPart wrongPart = WrongPart::None;
+  int wrongParts = 0;
+  // When not empty, the Content-Type of a 206.
+  std::string partContentType;
 };
 
 class FileServer {
@@ -75,4 +90,5 @@ class FileServer {
   std::mutex mutex_;
   std::vector<std::thread> connections_;
   std::vector<std::string> requests_;
+  int partsAnswered_ = 0;
 };
