@@ -39,22 +39,27 @@ std::int32_t noAnsi(std::string_view, char16_t*, std::int32_t) { return 0; }
 
 std::string narrow(std::u16string_view wide) { return std::string(wide.begin(), wide.end()); }
 
-NameOpening fakeOpen(void*, const FileName& name, SaveFault&) {
+NameOpening fakeOpen(void*, std::int32_t, const FileName& name, SaveFault&) {
   const std::u16string wide(name.view());
   if (!names.insert(wide).second) return NameOpening::NameTaken;
   events.push_back("open " + narrow(wide));
   return NameOpening::Opened;
 }
 
-// The fake clock of the pool below, which each download moves on by
-// downloadMilliseconds.
+// The fake clock of the pool below, which each download in turn moves on
+// by downloadMilliseconds.
 std::uint64_t clockNow = 0;
 std::uint64_t downloadMilliseconds = 0;
+// Where given, what the download of an item comes to, in place of the next
+// of `downloads`.
+std::map<std::int32_t, SaveFault> downloadOf;
 
-SaveFault fakeDownload(void*, std::int32_t index, const Text& address, const FileName&) {
+SaveFault fakeDownload(void*, std::int32_t, std::int32_t index, const Text& address,
+                       const FileName&) {
   events.push_back("download " + std::to_string(index) + " " + std::string(address.view()));
   clockNow += downloadMilliseconds;
-  return downloads.at(downloaded++);
+  const auto scripted = downloadOf.find(index);
+  return scripted != downloadOf.end() ? scripted->second : downloads.at(downloaded++);
 }
 
 bool fakeTold(void*, std::int32_t index, const SavedItem& item) {
@@ -76,6 +81,7 @@ struct SaveRunTest : testing::Test {
     lastToldIndex = 1000;
     clockNow = 0;
     downloadMilliseconds = 0;
+    downloadOf.clear();
   }
 
   std::int32_t run(const char* typed) {
