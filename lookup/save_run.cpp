@@ -125,16 +125,17 @@ class SaveRun {
     ItemFile& file = run.items_[index];
     const AnswerOutcome outcome = settleBody(std::move(body), file.address);
     run.answered_ = index + 1;
-    if (outcome != AnswerOutcome::Address) {
+    if (run.diskFull_) {
+      // Told as the items after a full disk are, unasked.
+      run.over(index, {AnswerOutcome::Address, SaveFault::DiskFull});
+    } else if (outcome != AnswerOutcome::Address) {
       run.over(index, {outcome, SaveFault::None});
-    } else if (run.diskFull_) {
-      run.over(index, {outcome, SaveFault::DiskFull});
     } else {
       file.state = FileState::Waiting;
       ++run.waiting_;
     }
-    run.startFiles();
     run.tellInOrder();
+    run.startFiles();
     return !run.stopping();
   }
 
@@ -162,8 +163,8 @@ class SaveRun {
   static std::int32_t nextEnd(void* self, Fetched& fetched) {
     SaveRun& run = *static_cast<SaveRun*>(self);
     const std::int32_t slot = run.takeNextEnd(fetched);
-    run.startFiles();
     run.tellInOrder();
+    run.startFiles();
     return slot;
   }
 
@@ -210,6 +211,8 @@ class SaveRun {
       job.address = std::move(file.address);
       job.renewed = false;
       begin(job);
+      // A file that could not begin, or was downloaded in turn, is over.
+      tellInOrder();
     }
   }
 
@@ -260,8 +263,8 @@ class SaveRun {
   // Waits for the files under way, and starts those waiting while it may.
   void finishFiles() {
     for (;;) {
-      startFiles();
       tellInOrder();
+      startFiles();
       if (filesUnderWay_ == 0) return;
       Fetched fetched;
       takeNextEnd(fetched);
