@@ -1115,7 +1115,7 @@ constexpr std::uint64_t kTwoMegabytes = 2 * 1024 * 1024;
 // second: three at a time, the lookups ahead and the files together
 // within the four connections of one host (the two servers are counted as
 // one), each whole, the lines in the items' order.
-TEST(CommandSideBySideTest, SixFilesComeThreeAtATimeWithinTheJobs) {
+TEST(CommandSaveSideBySideTest, SixFilesComeThreeAtATimeWithinTheJobs) {
   ServedFile capped = fileOf(kTwoMegabytes);
   capped.bytesPerSecond = 1024 * 1024;
   FileServer slow(capped);
@@ -1149,7 +1149,7 @@ TEST(CommandSideBySideTest, SixFilesComeThreeAtATimeWithinTheJobs) {
 
 // Two items whose files take the same name, the later one's ending first:
 // the earlier item has the plain name, and the lines keep the items' order.
-TEST(CommandSideBySideTest, TheEarlierItemHasThePlainNameWhicheverEndsFirst) {
+TEST(CommandSaveSideBySideTest, TheEarlierItemHasThePlainNameWhicheverEndsFirst) {
   ServedFile capped = fileOf(kTwoMegabytes);
   capped.bytesPerSecond = 1024 * 1024;
   FileServer slow(capped);
@@ -1168,7 +1168,7 @@ TEST(CommandSideBySideTest, TheEarlierItemHasThePlainNameWhicheverEndsFirst) {
 
 // A full disk under files side by side: every one stops, its part file
 // gone, and none after is tried.
-TEST(CommandSideBySideTest, AFullDiskStopsEveryFileUnderWay) {
+TEST(CommandSaveSideBySideTest, AFullDiskStopsEveryFileUnderWay) {
   const char* full = std::getenv("BRENNIC_FULL_DISK");
   if (full == nullptr || *full != '/') GTEST_SKIP() << "no full disk named for this run";
   const std::string folder = std::string("Z:") + full;
@@ -1190,7 +1190,7 @@ TEST(CommandSideBySideTest, AFullDiskStopsEveryFileUnderWay) {
 }
 
 // Ctrl+Break while three files are under way: every part file goes.
-TEST(CommandSideBySideTest, CtrlBreakRemovesEveryPartFile) {
+TEST(CommandSaveSideBySideTest, CtrlBreakRemovesEveryPartFile) {
   const bool ownConsole = AllocConsole() != FALSE;
   if (!ownConsole && GetConsoleWindow() == nullptr) GTEST_SKIP() << "no console here";
   FileServer files(slowFile());
