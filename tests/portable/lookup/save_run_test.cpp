@@ -221,6 +221,10 @@ struct ClockPool {
     const std::string body = R"({"source":"http:\/\/x\/)" + file + R"("})";
     return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size()), 200};
   }
+  static Fetched missing() {
+    const std::string body = R"({"msg":"Sound not exist"})";
+    return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size()), 200};
+  }
   static Fetched busy(std::int32_t retryAfter) {
     return {FetchEnd::Answered, ByteSet::copyOf("busy", 4), 429, retryAfter};
   }
@@ -393,6 +397,35 @@ TEST_F(SaveRunTest, FilesComeSideBySideWithinTheJobs) {
     EXPECT_LE(clockNow, c.endsBy);
     EXPECT_EQ(run.clock.busyNow, 0);
   }
+}
+
+// Item 7 waits for its patience while three files and an item ready for a
+// fourth hold every connection: that minute is not charged to its 30 s,
+// and it is asked again once a file has ended.
+TEST_F(SaveRunTest, AnItemWaitingWhileTheFilesHoldEveryConnectionKeepsItsPatience) {
+  SideBySide run;
+  run.clock.script["1"].push_back({10, ClockPool::missing()});
+  run.clock.script["2"].push_back({10, ClockPool::missing()});
+  run.clock.script["3"].push_back({100, ClockPool::address("3.mp3")});
+  run.clock.script["4"].push_back({100, ClockPool::address("4.mp3")});
+  run.clock.script["5"].push_back({10, ClockPool::address("5.mp3")});
+  run.clock.script["6"].push_back({10, ClockPool::address("6.mp3")});
+  run.clock.script["7"].push_back({10, ClockPool::busy(5)});
+  run.clock.script["7"].push_back({10, ClockPool::address("7.mp3")});
+  run.clock.script["8"].push_back({100, ClockPool::address("8.mp3")});
+  run.clock.fileMilliseconds.assign(6, 60000);
+  downloads.assign(6, SaveFault::None);
+  SaveSteps steps = kSteps;
+  steps.lookUps = &run.pool;
+  steps.jobs = 4;
+  const ItemList items("1 2 3 4 5 6 7 8", kWebHost, ItemKinds::NumbersAndAddresses,
+                       kAnyNumberOfItems);
+  const Text urls[] = {Text("1"), Text("2"), Text("3"), Text("4"),
+                       Text("5"), Text("6"), Text("7"), Text("8")};
+  EXPECT_EQ(runSaves(items.numbers(), items.count(), urls, steps), 8);
+  EXPECT_NE(std::find(events.begin(), events.end(), "ask 7 at 60100"), events.end());
+  EXPECT_EQ(toldOnly().at(6), "told 6 " + kAddressOutcome + " ");
+  EXPECT_EQ(run.clock.mostBusy, 4);
 }
 
 // The part files are opened in the items' order: the earlier item has the
