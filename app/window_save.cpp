@@ -23,22 +23,22 @@ namespace {
 
 constexpr char kSavedLabel[] = "已保存到：";
 
-void onBytes(void* context, std::int32_t index, std::uint64_t received, std::int64_t total);
+void onBytes(void* context, const ListProgress& progress);
 
 struct WindowSave : SharedRecord<WindowSave> {
   WindowSave(TypedText read, OwnedArray<wchar_t> folder)
       : typed(std::move(read)),
         isList(typed.kind() == TypedKind::List),
         single(typed.soundId()),
-        files(std::move(folder), onBytes, this) {}
+        files(std::move(folder), count(), onBytes, this) {}
   TypedText typed;  // the items' numbers point into it
   bool isList;
   std::string_view single;  // one sound's number, or its text as typed
   SaveFiles files;
   SaveLine lines[kMostItems];
   FetchRun* run = nullptr;  // the run's thread's
-  // The item and percent last posted, on the run's thread.
-  std::int32_t postedItem = -1;
+  // The files done and percent last posted, under the files' lock.
+  std::int32_t postedDone = -1;
   std::int32_t posted = 0;
 
   const std::string_view* numbers() const { return isList ? typed.items().numbers() : &single; }
@@ -50,22 +50,19 @@ WindowSave* saveUnderWay = nullptr;
 
 // --- on the run's thread ---------------------------------------------------------
 
-// The lookups run ahead of the files, so the title follows the file under
-// way: each download's first report comes as it begins.
-void onBytes(void* context, std::int32_t index, std::uint64_t received, std::int64_t total) {
+// From the downloads' threads, one at a time.
+void onBytes(void* context, const ListProgress& progress) {
   WindowSave* save = static_cast<WindowSave*>(context);
-  const std::int32_t percent =
-      total > 0 ? static_cast<std::int32_t>(received * 100 / static_cast<std::uint64_t>(total)) : 0;
-  if (index == save->postedItem && percent == save->posted) return;
-  save->postedItem = index;
-  save->posted = percent;
-  postProgress(*save->run, index, percent);
+  if (progress.done() == save->postedDone && progress.percent() == save->posted) return;
+  save->postedDone = progress.done();
+  save->posted = progress.percent();
+  postProgress(*save->run, progress.done(), progress.percent());
 }
 
 // The saved file's name as a list's line shows it, or its full path for
 // one sound.
-Text savedName(const WindowSave& save) {
-  const wchar_t* path = save.files.finalPath();
+Text savedName(const WindowSave& save, std::int32_t index) {
+  const wchar_t* path = save.files.finalPath(index);
   const wchar_t* name = path;
   if (save.isList) {
     for (const wchar_t* at = path; *at != 0; ++at) {
@@ -80,7 +77,8 @@ bool onItemSaved(void* context, std::int32_t index, const SavedItem& item) {
   SaveLine& line = save->lines[index];
   line.number = save->numbers()[index];
   line.item = item;
-  if (line.saved()) line.fileName = savedName(*save);
+  if (line.saved()) line.fileName = savedName(*save, index);
+  save->files.itemTold(index);
   postBody(*save->run, index, ByteSet());
   return !save->files.givenUp();
 }
@@ -98,15 +96,15 @@ void saveInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* conte
 
 // --- on the user-interface thread ------------------------------------------------
 
-void showProgress(const WindowSave& save, std::int32_t index, std::int32_t percent) {
-  const Text title = saveProgressTitle(kMainWindowTitle, index + 1, save.count(), percent);
+// The files done of the list, and one percent of it all.
+void showProgress(const WindowSave& save, std::int32_t done, std::int32_t percent) {
+  const Text title = saveProgressTitle(kMainWindowTitle, done, save.count(), percent);
   if (!title.isAbsent()) setProgramTitle(title);
-  showTaskbarProgress(static_cast<std::uint64_t>(index) * 100 + static_cast<std::uint64_t>(percent),
-                      static_cast<std::uint64_t>(save.count()) * 100);
+  showTaskbarProgress(static_cast<std::uint64_t>(percent), 100);
 }
 
-void onSaveProgress(void* context, std::int32_t index, std::int32_t percent) {
-  showProgress(*static_cast<const WindowSave*>(context), index, percent);
+void onSaveProgress(void* context, std::int32_t done, std::int32_t percent) {
+  showProgress(*static_cast<const WindowSave*>(context), done, percent);
 }
 
 void onItemIn(void*, std::int32_t, ByteSet) {}

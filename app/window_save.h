@@ -1,5 +1,5 @@
 // The save of what was typed into the user's Downloads folder: the sounds
-// looked up and saved on the run's thread, one file at a time, the window's
+// looked up and saved on the run's threads, files side by side, the window's
 // title and taskbar button showing how far, and one message at the end.
 // The clipboard is not touched.
 #pragma once

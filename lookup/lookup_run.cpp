@@ -29,6 +29,7 @@ class LookupRun {
       : urls_(urls),
         count_(count),
         pool_(pool),
+        jobs_(jobs),
         limit_(jobs),
         steps_(steps),
         items_(std::move(items)) {
@@ -40,12 +41,17 @@ class LookupRun {
     for (;;) {
       tellInOrder();
       if (stopped_) return told_;
-      while (!serviceGone_ && inFlight_ < limit_ && startOne()) {
+      while (!serviceGone_ && inFlight_ < room() && startOne()) {
       }
       tellInOrder();
-      if (stopped_ || inFlight_ == 0) return told_;
+      const std::int32_t others = othersHeld();
+      if (stopped_ || (inFlight_ == 0 && others == 0)) return told_;
+      const bool crowdedOut = others > 0 && inFlight_ >= room();
+      const std::uint64_t before = pool_.now(pool_.self);
       Fetched fetched;
       const std::int32_t slot = pool_.next(pool_.self, fetched);
+      if (crowdedOut) spareRestingItems(pool_.now(pool_.self) - before);
+      if (slot == kOthersSlot) continue;
       const std::int32_t index = std::exchange(slotItems_[slot], -1);
       --inFlight_;
       take(index, std::move(fetched));
@@ -53,6 +59,24 @@ class LookupRun {
   }
 
  private:
+  std::int32_t othersHeld() const {
+    return steps_.othersHeld == nullptr ? 0 : steps_.othersHeld(steps_.context);
+  }
+
+  // How many fetches of its own the run may have under way now.
+  std::int32_t room() const {
+    const std::int32_t left = jobs_ - othersHeld();
+    return left < limit_ ? left : limit_;
+  }
+
+  // A wait while others held the slots an item resting would have taken is
+  // not charged to its bound.
+  void spareRestingItems(std::uint64_t spent) {
+    for (std::int32_t i = told_; i < nextItem_; ++i) {
+      if (items_[i].state == ItemState::Resting) items_[i].firstAsked += spent;
+    }
+  }
+
   // Starts the earliest item resting, else the next unasked one. False when
   // there is neither.
   bool startOne() {
@@ -148,7 +172,8 @@ class LookupRun {
   const Text* urls_;
   std::int32_t count_;
   const FetchPool& pool_;
-  std::int32_t limit_;
+  const std::int32_t jobs_;
+  std::int32_t limit_;  // one after a service asked for patience
   const LookupRunSteps& steps_;
   OwnedArray<ItemRun> items_;
   std::int32_t slotItems_[kMostFetchSlots];  // the item each slot fetches, or -1

@@ -23,7 +23,16 @@ struct LookupRunSteps {
   // So many URLs have their answer, whatever their order: 0 as the run
   // begins, then once more with each. May be null.
   void (*counted)(void* context, std::int32_t answered) = nullptr;
+  // The slots of the pool that others hold (a save's files), which count
+  // against the jobs: the lookups take what is left. While any are held,
+  // the run waits on the pool even with no fetch of its own, and the
+  // pool's next may give kOthersSlot: something of theirs ended. May be
+  // null.
+  std::int32_t (*othersHeld)(void* context) = nullptr;
 };
+
+// What a pool's next gives when what ended was not a lookup's.
+inline constexpr std::int32_t kOthersSlot = -1;
 
 // Each item's lookups end within this of its first request, its waits for
 // the service's patience included.
@@ -42,7 +51,9 @@ inline constexpr std::int32_t kMostRequestsPerItem = 6;
 // without a body, or a URL that cannot be sent, fails that URL alone. A 429
 // or 503 answer asking for at most kLongestPatienceSeconds (1 s when it
 // names no time) is asked again after that wait, within the item's bound;
-// one fetch at a time from then on. Returns the number of bodies told.
+// one fetch at a time from then on. The time an item waits for patience
+// while others hold every slot is not charged to it. Returns the number of
+// bodies told.
 std::int32_t runLookups(const Text* urls, std::int32_t count, const FetchPool& pool,
                         std::int32_t jobs, const LookupRunSteps& steps);
 

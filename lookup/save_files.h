@@ -1,57 +1,94 @@
 // The files of a run of saves, as both programs keep them: each sound
 // downloaded into a part file in one folder, given its final name once
-// whole, and marked as come from the Internet. The window may give a run
-// up from its own thread: the part file under way goes at once.
+// whole, and marked as come from the Internet, up to kMostFilesAtOnce side
+// by side. The window may give a run up from its own thread: the part
+// files under way go at once. A full disk stops them all the same way.
 #pragma once
 
 #include <cstdint>
 
+#include "lookup/list_progress.h"
 #include "lookup/save_run.h"
 #include "runtime/base/owned_array.h"
 #include "runtime/files/part_file.h"
 
 class SaveFiles {
  public:
-  // As a download begins (0 of -1), and as its bytes arrive, now and then:
-  // `total` is -1 when unknown.
-  using Progress = void (*)(void* context, std::int32_t index, std::uint64_t received,
-                            std::int64_t total);
+  // As the files' bytes arrive, now and then, and as items are over: from
+  // the threads of the downloads, one at a time.
+  using Progress = void (*)(void* context, const ListProgress& progress);
 
-  // Saves into `folder`, a full path, NUL-ended.
-  explicit SaveFiles(OwnedArray<wchar_t> folder, Progress progress = nullptr,
-                     void* progressContext = nullptr);
+  // Saves the files of `items` items into `folder`, a full path, NUL-ended.
+  SaveFiles(OwnedArray<wchar_t> folder, std::int32_t items, Progress progress = nullptr,
+            void* progressContext = nullptr);
   SaveFiles(const SaveFiles&) = delete;
   SaveFiles& operator=(const SaveFiles&) = delete;
 
   const wchar_t* folder() const { return folder_.values(); }
-  // The final path of the last file opened.
-  const wchar_t* finalPath() const { return part_.finalPath(); }
+  // The final path of item `index`'s file once saved; empty before.
+  const wchar_t* finalPath(std::int32_t index) const;
 
   // The steps of save_run.h, each with a SaveFiles as its context.
-  static NameOpening openPart(void* context, const FileName& name, SaveFault& fault);
-  static SaveFault download(void* context, std::int32_t index, const Text& address,
-                            const FileName& name);
+  static NameOpening openPart(void* context, std::int32_t slot, const FileName& name,
+                              SaveFault& fault);
+  static SaveFault download(void* context, std::int32_t slot, std::int32_t index,
+                            const Text& address, const FileName& name);
 
-  // From any thread: the download under way stops at its next write, its
-  // part file goes now, and no other is opened.
+  // Item `index` is over without a file of its own, for the progress.
+  void itemTold(std::int32_t index);
+  // While one is held, no progress is told: a line written meanwhile is not
+  // broken by one.
+  class HeldProgress {
+   public:
+    explicit HeldProgress(SaveFiles& files);
+    HeldProgress(const HeldProgress&) = delete;
+    HeldProgress& operator=(const HeldProgress&) = delete;
+    ~HeldProgress();
+
+   private:
+    SaveFiles& files_;
+  };
+
+  // From any thread: the downloads under way stop at their next write,
+  // their part files go now, and no other is opened.
   void giveUp();
   bool givenUp() const;
 
  private:
-  bool write(const unsigned char* bytes, std::uint32_t size);
+  // One file under way.
+  struct Slot {
+    SaveFiles* files = nullptr;
+    std::int32_t number = 0;  // its own, below kMostFilesAtOnce
+    PartFile part;
+    FileFault fileFault = FileFault::None;  // what stopped its download's writing
+    bool underWay = false;
+  };
+  // What is kept of each item.
+  struct Item {
+    OwnedArray<wchar_t> finalPath;
+    bool over = false;
+  };
+
+  bool write(Slot& slot, const unsigned char* bytes, std::uint32_t size);
   // Gives the whole part file its final name, or the next free one
   // numbered from `name`.
-  FileFault finish(const FileName& name);
+  static FileFault finish(PartFile& part, const FileName& name);
+  // Stops the downloads under way and removes their part files; the
+  // lock held.
+  void stopAll(FileFault why);
+  void received(std::int32_t slot, std::uint64_t received, std::int64_t total);
+  // Counts item `index` over once, from its file's `slot` or -1.
+  void over(std::int32_t index, std::int32_t slot);
 
   OwnedArray<wchar_t> folder_;
   Progress progress_;
   void* progressContext_;
-  std::int32_t index_ = 0;
-  PartFile part_;
-  FileFault fileFault_ = FileFault::None;  // what stopped the last download's writing
-  // A slim lock, guarding the part file's opening and its removal by
-  // another thread.
+  OwnedArray<Item> items_;
+  ListProgress listProgress_;
+  Slot slots_[kMostFilesAtOnce];
+  // A slim lock, guarding the part files' opening and their removal by
+  // another thread, and the progress.
   void* lock_ = nullptr;
-  bool partUnderWay_ = false;
-  mutable volatile long givenUp_ = 0;
+  // Why every download stops: given up (CannotWrite) or a full disk.
+  mutable volatile long stopped_ = 0;
 };

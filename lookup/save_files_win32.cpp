@@ -62,30 +62,94 @@ class Locked {
 
 }  // namespace
 
-SaveFiles::SaveFiles(OwnedArray<wchar_t> folder, Progress progress, void* progressContext)
-    : folder_(std::move(folder)), progress_(progress), progressContext_(progressContext) {}
+SaveFiles::SaveFiles(OwnedArray<wchar_t> folder, std::int32_t items, Progress progress,
+                     void* progressContext)
+    : folder_(std::move(folder)),
+      progress_(progress),
+      progressContext_(progressContext),
+      items_(OwnedArray<Item>::tryWithCount(items)),
+      listProgress_(items) {
+  for (std::int32_t slot = 0; slot < kMostFilesAtOnce; ++slot) {
+    slots_[slot].files = this;
+    slots_[slot].number = slot;
+  }
+}
 
-bool SaveFiles::givenUp() const { return InterlockedCompareExchange(&givenUp_, 0, 0) != 0; }
+const wchar_t* SaveFiles::finalPath(std::int32_t index) const {
+  if (index < 0 || index >= items_.count() || items_[index].finalPath.isEmpty()) return L"";
+  return items_[index].finalPath.values();
+}
+
+bool SaveFiles::givenUp() const {
+  return InterlockedCompareExchange(&stopped_, 0, 0) == static_cast<long>(FileFault::CannotWrite);
+}
 
 void SaveFiles::giveUp() {
   Locked locked(lock_);
-  InterlockedExchange(&givenUp_, 1);
-  if (partUnderWay_) part_.removeUnderWay();
+  stopAll(FileFault::CannotWrite);
 }
 
-bool SaveFiles::write(const unsigned char* bytes, std::uint32_t size) {
-  fileFault_ = givenUp() ? FileFault::CannotWrite : part_.write(bytes, size);
-  return fileFault_ == FileFault::None;
+void SaveFiles::stopAll(FileFault why) {
+  if (why == FileFault::CannotWrite) {
+    InterlockedExchange(&stopped_, static_cast<long>(why));
+  } else {
+    InterlockedCompareExchange(&stopped_, static_cast<long>(why), 0);
+  }
+  for (Slot& slot : slots_) {
+    if (slot.underWay) slot.part.removeUnderWay();
+  }
 }
 
-NameOpening SaveFiles::openPart(void* context, const FileName& name, SaveFault& fault) {
+bool SaveFiles::write(Slot& slot, const unsigned char* bytes, std::uint32_t size) {
+  const long stopped = InterlockedCompareExchange(&stopped_, 0, 0);
+  slot.fileFault = stopped != 0 ? static_cast<FileFault>(stopped) : slot.part.write(bytes, size);
+  if (slot.fileFault == FileFault::DiskFull) {
+    Locked locked(lock_);
+    stopAll(FileFault::DiskFull);
+  }
+  return slot.fileFault == FileFault::None;
+}
+
+void SaveFiles::received(std::int32_t slot, std::uint64_t received, std::int64_t total) {
+  Locked locked(lock_);
+  listProgress_.received(slot, received, total);
+  if (progress_ != nullptr) progress_(progressContext_, listProgress_);
+}
+
+void SaveFiles::over(std::int32_t index, std::int32_t slot) {
+  Locked locked(lock_);
+  if (index >= 0 && index < items_.count()) {
+    if (items_[index].over) return;
+    items_[index].over = true;
+  }
+  listProgress_.itemOver(slot);
+  if (progress_ != nullptr) progress_(progressContext_, listProgress_);
+}
+
+void SaveFiles::itemTold(std::int32_t index) { over(index, -1); }
+
+SaveFiles::HeldProgress::HeldProgress(SaveFiles& files) : files_(files) {
+  AcquireSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&files_.lock_));
+}
+
+SaveFiles::HeldProgress::~HeldProgress() {
+  ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&files_.lock_));
+}
+
+NameOpening SaveFiles::openPart(void* context, std::int32_t slot, const FileName& name,
+                                SaveFault& fault) {
   SaveFiles& files = *static_cast<SaveFiles*>(context);
+  Slot& opened = files.slots_[slot];
   Locked locked(files.lock_);
   fault = SaveFault::CannotWrite;
-  if (files.givenUp()) return NameOpening::Failed;
-  switch (files.part_.open(files.folder(), name.view())) {
+  const long stopped = InterlockedCompareExchange(&files.stopped_, 0, 0);
+  if (stopped != 0) {
+    fault = faultOf(static_cast<FileFault>(stopped));
+    return NameOpening::Failed;
+  }
+  switch (opened.part.open(files.folder(), name.view())) {
     case PartOpening::Opened:
-      files.partUnderWay_ = true;
+      opened.underWay = true;
       return NameOpening::Opened;
     case PartOpening::NameTaken:
       return NameOpening::NameTaken;
@@ -98,48 +162,58 @@ NameOpening SaveFiles::openPart(void* context, const FileName& name, SaveFault& 
   return NameOpening::Failed;
 }
 
-FileFault SaveFiles::finish(const FileName& name) {
-  FileFault fault = part_.finish();
+FileFault SaveFiles::finish(PartFile& part, const FileName& name) {
+  FileFault fault = part.finish();
   for (std::int32_t n = 2; fault == FileFault::NameTaken && n <= kMostNumberedNames + 1; ++n) {
-    fault = part_.finishAs(numberedFileName(name, n).view());
+    fault = part.finishAs(numberedFileName(name, n).view());
   }
   return fault;
 }
 
-SaveFault SaveFiles::download(void* context, std::int32_t index, const Text& address,
-                              const FileName& name) {
+SaveFault SaveFiles::download(void* context, std::int32_t slot, std::int32_t index,
+                              const Text& address, const FileName& name) {
   SaveFiles& files = *static_cast<SaveFiles*>(context);
-  files.index_ = index;
-  files.fileFault_ = FileFault::None;
+  Slot& under = files.slots_[slot];
+  under.fileFault = FileFault::None;
   const DownloadSink sink = {[](void* sinkContext, const unsigned char* bytes, std::uint32_t size) {
-                               return static_cast<SaveFiles*>(sinkContext)->write(bytes, size);
+                               Slot& self = *static_cast<Slot*>(sinkContext);
+                               return self.files->write(self, bytes, size);
                              },
                              [](void* sinkContext) {
-                               SaveFiles& self = *static_cast<SaveFiles*>(sinkContext);
-                               self.fileFault_ = self.part_.startOver();
-                               return self.fileFault_ == FileFault::None;
+                               Slot& self = *static_cast<Slot*>(sinkContext);
+                               self.fileFault = self.part.startOver();
+                               return self.fileFault == FileFault::None;
                              },
                              [](void* sinkContext, std::uint64_t received, std::int64_t total) {
-                               SaveFiles& self = *static_cast<SaveFiles*>(sinkContext);
-                               if (self.progress_ != nullptr) {
-                                 self.progress_(self.progressContext_, self.index_, received,
-                                                total);
-                               }
+                               Slot& self = *static_cast<Slot*>(sinkContext);
+                               self.files->received(self.number, received, total);
                              },
-                             &files};
-  if (files.progress_ != nullptr) files.progress_(files.progressContext_, index, 0, -1);
+                             &under};
+  files.received(slot, 0, -1);
   std::uint32_t refusedWith = 0;
-  // Sets fileFault_ as it writes.
+  // Sets the slot's fileFault as it writes.
   const DownloadEnd end = downloadFile(address, sink, DownloadBounds(), &refusedWith);
-  SaveFault fault = faultOf(end, files.fileFault_);
+  SaveFault fault = faultOf(end, under.fileFault);
   if (refusedWith == 403 || refusedWith == 404 || refusedWith == 410) fault = SaveFault::Expired;
   {
     Locked locked(files.lock_);
-    files.partUnderWay_ = false;
-    if (files.givenUp()) fault = SaveFault::CannotWrite;
+    under.underWay = false;
+    const long stopped = InterlockedCompareExchange(&files.stopped_, 0, 0);
+    if (stopped != 0) fault = faultOf(static_cast<FileFault>(stopped));
   }
-  if (fault == SaveFault::None) fault = faultOf(files.finish(name));
-  if (fault == SaveFault::None) markFromInternet(files.part_.finalPath(), address.view());
-  if (fault != SaveFault::None && fault != SaveFault::Held) files.part_.discard();
+  if (fault == SaveFault::None) fault = faultOf(finish(under.part, name));
+  if (fault == SaveFault::None) {
+    const wchar_t* path = under.part.finalPath();
+    markFromInternet(path, address.view());
+    if (index < files.items_.count()) {
+      const std::int32_t length = static_cast<std::int32_t>(lstrlenW(path)) + 1;
+      OwnedArray<wchar_t> kept = OwnedArray<wchar_t>::tryWithCount(length);
+      if (!kept.isEmpty()) CopyMemory(&kept[0], path, sizeof(wchar_t) * length);
+      files.items_[index].finalPath = std::move(kept);
+    }
+  }
+  if (fault != SaveFault::None && fault != SaveFault::Held) under.part.discard();
+  // An expired address may be tried again under a new one.
+  if (fault != SaveFault::Expired) files.over(index, slot);
   return fault;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "lookup/lookup_run.h"
+#include "runtime/base/owned_array.h"
 
 std::string_view saveFaultText(SaveFault fault) {
   switch (fault) {
@@ -30,12 +31,13 @@ std::string_view saveFaultText(SaveFault fault) {
 
 namespace {
 
-// Opens the part file of the item's name, numbered while the name is taken.
-SaveFault openNamed(const FileName& name, const SaveSteps& steps) {
+// Opens the part file of the item's name in `slot`, numbered while the
+// name is taken.
+SaveFault openNamed(std::int32_t slot, const FileName& name, const SaveSteps& steps) {
   SaveFault fault = SaveFault::None;
   FileName tried = name;
   for (std::int32_t n = 2;; ++n) {
-    switch (steps.openPart(steps.files, tried, fault)) {
+    switch (steps.openPart(steps.files, slot, tried, fault)) {
       case NameOpening::Opened:
         return SaveFault::None;
       case NameOpening::Failed:
@@ -48,60 +50,264 @@ SaveFault openNamed(const FileName& name, const SaveSteps& steps) {
   }
 }
 
-struct SaveRun {
-  const std::string_view* numbers;
-  const Text* urls;
-  const SaveSteps& steps;
-  bool diskFull;
-  bool unheard;  // whoever was told has gone
+enum class FileState : std::uint8_t { Unanswered, Waiting, Downloading, Over };
+
+struct ItemFile {
+  FileState state = FileState::Unanswered;
+  Text address;                                                  // while Waiting
+  SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};  // once Over
 };
 
-// Opens the file of the sound at `address` and downloads it.
-SaveFault saveFile(const SaveRun& run, std::int32_t index, const Text& address) {
-  const SaveSteps& steps = run.steps;
-  const FileName name = fileNameFor(address.view(), run.numbers[index], steps.ansi);
-  const SaveFault fault = openNamed(name, steps);
-  return fault == SaveFault::None ? steps.download(steps.files, index, address, name) : fault;
-}
+class SaveRun;
 
-// Saves the file of item `index` from its answer, and tells it. False ends
-// the asking: whoever was told has gone, or the disk is full.
-bool saveAnswered(void* context, std::int32_t index, ByteSet body) {
-  SaveRun& run = *static_cast<SaveRun*>(context);
-  const SaveSteps& steps = run.steps;
+// A file under way in one of the run's file slots.
+struct FileJob {
+  SaveRun* run = nullptr;
+  std::int32_t slot = 0;  // the job's own, below kMostFilesAtOnce
+  bool busy = false;
+  bool renewed = false;  // its sound was looked up once more
+  std::int32_t index = 0;
   Text address;
-  SavedItem item = {settleBody(std::move(body), address), SaveFault::None};
-  if (item.outcome == AnswerOutcome::Address) {
-    item.fault = saveFile(run, index, address);
-    // An address looked up ahead may have expired by the time its file is asked for.
-    if (item.fault == SaveFault::Expired && steps.lookUps != nullptr) {
-      Text renewed;
-      if (settleBody(steps.lookUp(run.urls[index]).body, renewed) == AnswerOutcome::Address) {
-        item.fault = saveFile(run, index, renewed);
-      }
+  FileName name;
+  SaveFault fault = SaveFault::None;  // written by the download's thread
+};
+
+// One thread drives it: the lookups' run calls it back as bodies come in
+// order, and through the pool below, which takes the files' ends too.
+class SaveRun {
+ public:
+  SaveRun(const std::string_view* numbers, std::int32_t count, const Text* urls,
+          const SaveSteps& steps, OwnedArray<ItemFile> items)
+      : numbers_(numbers), count_(count), urls_(urls), steps_(steps), items_(std::move(items)) {
+    jobs_ = steps.jobs < 1 ? 1 : steps.jobs > kMostFetchSlots ? kMostFetchSlots : steps.jobs;
+    const bool sideBySide = steps.lookUps != nullptr && steps.lookUps->startWork != nullptr;
+    filesAtOnce_ = !sideBySide ? 1 : jobs_ < kMostFilesAtOnce ? jobs_ : kMostFilesAtOnce;
+    for (std::int32_t slot = 0; slot < kMostFilesAtOnce; ++slot) {
+      files_[slot].run = this;
+      files_[slot].slot = slot;
+    }
+    for (std::int32_t slot = 0; slot < kMostFetchSlots; ++slot) {
+      lookupIn_[slot] = -1;
+      fileIn_[slot] = -1;
     }
   }
-  if (item.fault == SaveFault::Expired) item.fault = SaveFault::NoDownload;
-  run.diskFull = item.fault == SaveFault::DiskFull;
-  run.unheard = !steps.told(steps.context, index, item);
-  return !run.unheard && !run.diskFull;
-}
+
+  std::int32_t go() {
+    const LookupRunSteps lookups = {steps_.lookUp, steps_.started, answered,
+                                    this,          nullptr,        othersHeld};
+    if (steps_.lookUps == nullptr) {
+      runLookups(urls_, count_, lookups);
+    } else {
+      const FetchPool pool = {startLookup, nextEnd, now, steps_.lookUps->longestWait, this};
+      runLookups(urls_, count_, pool, jobs_, lookups);
+    }
+    finishFiles();
+    if (unheard_) return told_;
+    // The items after a full disk, or after a service gone, are told unasked.
+    const SavedItem unasked = diskFull_ ? SavedItem{AnswerOutcome::Address, SaveFault::DiskFull}
+                                        : SavedItem{AnswerOutcome::NoAddress, SaveFault::None};
+    while (told_ < count_) {
+      const std::int32_t index = told_++;
+      const ItemFile& file = items_[index];
+      if (!steps_.told(steps_.context, index, file.state == FileState::Over ? file.item : unasked))
+        return told_;
+    }
+    return count_;
+  }
+
+ private:
+  bool stopping() const { return unheard_ || diskFull_; }
+
+  // --- the lookups' steps ---
+
+  static bool answered(void* context, std::int32_t index, ByteSet body) {
+    SaveRun& run = *static_cast<SaveRun*>(context);
+    ItemFile& file = run.items_[index];
+    const AnswerOutcome outcome = settleBody(std::move(body), file.address);
+    run.answered_ = index + 1;
+    if (run.diskFull_) {
+      // Told as the items after a full disk are, unasked.
+      run.over(index, {AnswerOutcome::Address, SaveFault::DiskFull});
+    } else if (outcome != AnswerOutcome::Address) {
+      run.over(index, {outcome, SaveFault::None});
+    } else {
+      file.state = FileState::Waiting;
+      ++run.waiting_;
+    }
+    run.tellInOrder();
+    run.startFiles();
+    return !run.stopping();
+  }
+
+  // The files under way, and those whose address waits for a slot, hold
+  // slots the lookups ahead give way to.
+  static std::int32_t othersHeld(void* context) {
+    const SaveRun& run = *static_cast<const SaveRun*>(context);
+    return run.filesUnderWay_ + (run.stopping() ? 0 : run.waiting_);
+  }
+
+  // --- the pool the lookups see: the given one, less the files' slots ---
+
+  static bool startLookup(void* self, std::int32_t slot, const Text& url, std::uint32_t wait,
+                          std::uint32_t bound) {
+    SaveRun& run = *static_cast<SaveRun*>(self);
+    if (run.stopping()) return false;
+    const FetchPool& pool = *run.steps_.lookUps;
+    const std::int32_t real = run.freeSlot();
+    if (real < 0 || !pool.start(pool.self, real, url, wait, bound)) return false;
+    run.lookupIn_[real] = slot;
+    ++run.lookupsUnderWay_;
+    return true;
+  }
+
+  static std::int32_t nextEnd(void* self, Fetched& fetched) {
+    SaveRun& run = *static_cast<SaveRun*>(self);
+    const std::int32_t slot = run.takeNextEnd(fetched);
+    run.tellInOrder();
+    run.startFiles();
+    return slot;
+  }
+
+  static std::uint64_t now(void* self) {
+    const FetchPool& pool = *static_cast<SaveRun*>(self)->steps_.lookUps;
+    return pool.now(pool.self);
+  }
+
+  // The slot of the lookup that ended, or kOthersSlot for a file, whose
+  // end is taken here.
+  std::int32_t takeNextEnd(Fetched& fetched) {
+    const FetchPool& pool = *steps_.lookUps;
+    const std::int32_t real = pool.next(pool.self, fetched);
+    if (fileIn_[real] >= 0) {
+      fileEnded(files_[std::exchange(fileIn_[real], -1)]);
+      return kOthersSlot;
+    }
+    --lookupsUnderWay_;
+    return std::exchange(lookupIn_[real], -1);
+  }
+
+  std::int32_t freeSlot() const {
+    for (std::int32_t slot = 0; slot < kMostFetchSlots; ++slot) {
+      if (lookupIn_[slot] < 0 && fileIn_[slot] < 0) return slot;
+    }
+    return -1;
+  }
+
+  // --- the files ---
+
+  // Starts the files waiting, in the items' order, while there is room.
+  void startFiles() {
+    while (!stopping() && filesUnderWay_ < filesAtOnce_ &&
+           filesUnderWay_ + lookupsUnderWay_ < jobs_) {
+      while (nextFile_ < answered_ && items_[nextFile_].state != FileState::Waiting) ++nextFile_;
+      if (nextFile_ >= answered_) return;
+      std::int32_t slot = 0;
+      while (files_[slot].busy) ++slot;
+      FileJob& job = files_[slot];
+      ItemFile& file = items_[nextFile_];
+      file.state = FileState::Downloading;
+      --waiting_;
+      job.index = nextFile_++;
+      job.address = std::move(file.address);
+      job.renewed = false;
+      begin(job);
+      // A file that could not begin, or was downloaded in turn, is over.
+      tellInOrder();
+    }
+  }
+
+  static void download(void* context) {
+    FileJob& job = *static_cast<FileJob*>(context);
+    const SaveSteps& steps = job.run->steps_;
+    job.fault = steps.download(steps.files, job.slot, job.index, job.address, job.name);
+  }
+
+  // Opens the job's part file and begins its download beside the others,
+  // or here when the pool runs no work.
+  void begin(FileJob& job) {
+    job.name = fileNameFor(job.address.view(), numbers_[job.index], steps_.ansi);
+    job.busy = true;
+    ++filesUnderWay_;
+    job.fault = openNamed(job.slot, job.name, steps_);
+    if (job.fault == SaveFault::None) {
+      const FetchPool* pool = steps_.lookUps;
+      const std::int32_t real = pool == nullptr ? -1 : freeSlot();
+      if (real >= 0 && pool->startWork != nullptr &&
+          pool->startWork(pool->self, real, download, &job)) {
+        fileIn_[real] = job.slot;
+        return;
+      }
+      download(&job);
+    }
+    fileEnded(job);
+  }
+
+  void fileEnded(FileJob& job) {
+    job.busy = false;
+    --filesUnderWay_;
+    SaveFault fault = job.fault;
+    // An address looked up ahead may have expired by the time its file is asked for.
+    if (fault == SaveFault::Expired && steps_.lookUps != nullptr && !job.renewed && !stopping()) {
+      job.renewed = true;
+      Text renewed;
+      if (settleBody(steps_.lookUp(urls_[job.index]).body, renewed) == AnswerOutcome::Address) {
+        job.address = std::move(renewed);
+        return begin(job);
+      }
+    }
+    if (fault == SaveFault::Expired) fault = SaveFault::NoDownload;
+    if (fault == SaveFault::DiskFull) diskFull_ = true;
+    over(job.index, {AnswerOutcome::Address, fault});
+  }
+
+  // Waits for the files under way, and starts those waiting while it may.
+  void finishFiles() {
+    for (;;) {
+      tellInOrder();
+      startFiles();
+      if (filesUnderWay_ == 0) return;
+      Fetched fetched;
+      takeNextEnd(fetched);
+    }
+  }
+
+  void over(std::int32_t index, const SavedItem& item) {
+    items_[index].state = FileState::Over;
+    items_[index].item = item;
+  }
+
+  void tellInOrder() {
+    while (!unheard_ && told_ < count_ && items_[told_].state == FileState::Over) {
+      const std::int32_t index = told_++;
+      unheard_ = !steps_.told(steps_.context, index, items_[index].item);
+    }
+  }
+
+  const std::string_view* numbers_;
+  std::int32_t count_;
+  const Text* urls_;
+  const SaveSteps& steps_;
+  OwnedArray<ItemFile> items_;
+  std::int32_t jobs_ = 1;
+  std::int32_t filesAtOnce_ = 1;
+  FileJob files_[kMostFilesAtOnce];
+  std::int32_t lookupIn_[kMostFetchSlots];  // the lookups' slot of each of the pool's, or -1
+  std::int32_t fileIn_[kMostFetchSlots];    // the file job in each of the pool's slots, or -1
+  std::int32_t lookupsUnderWay_ = 0;
+  std::int32_t filesUnderWay_ = 0;
+  std::int32_t waiting_ = 0;   // items whose address waits for a file slot
+  std::int32_t answered_ = 0;  // items whose lookup was told, in order
+  std::int32_t nextFile_ = 0;  // no file waits before it
+  std::int32_t told_ = 0;
+  bool diskFull_ = false;
+  bool unheard_ = false;  // whoever was told has gone
+};
 
 }  // namespace
 
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps) {
-  SaveRun run = {numbers, urls, steps, false, false};
-  const LookupRunSteps lookups = {steps.lookUp, steps.started, saveAnswered, &run};
-  std::int32_t told = steps.lookUps == nullptr
-                          ? runLookups(urls, count, lookups)
-                          : runLookups(urls, count, *steps.lookUps, steps.jobs, lookups);
-  if (run.unheard) return told;
-  // The items after a full disk, or after a service gone, are told unasked.
-  const SavedItem unasked = run.diskFull ? SavedItem{AnswerOutcome::Address, SaveFault::DiskFull}
-                                         : SavedItem{AnswerOutcome::NoAddress, SaveFault::None};
-  for (; told < count; ++told) {
-    if (!steps.told(steps.context, told, unasked)) return told + 1;
-  }
-  return count;
+  OwnedArray<ItemFile> items = OwnedArray<ItemFile>::tryWithCount(count);
+  if (items.isEmpty()) return 0;
+  return SaveRun(numbers, count, urls, steps, std::move(items)).go();
 }

@@ -1,7 +1,7 @@
 // The save of the sounds of a list into one folder: each item looked up,
 // its file named from its address and written beside its final name as a
-// part file, one file at a time, by the rules that both programs keep. The
-// files and the download are the caller's steps.
+// part file, up to kMostFilesAtOnce files side by side, by the rules that
+// both programs keep. The files and the download are the caller's steps.
 #pragma once
 
 #include <cstdint>
@@ -37,19 +37,26 @@ struct SavedItem {
   SaveFault fault;        // None when its file was saved
 };
 
+// No more files than this download at once.
+inline constexpr std::int32_t kMostFilesAtOnce = 3;
+
 struct SaveSteps {
   // The lookup's fetch, with its deadline.
   Fetched (*lookUp)(const Text& url);
   // Decodes a name's bytes that are not UTF-8.
   AnsiDecoder ansi;
-  // Opens the part file of `name` in the folder: NameTaken when it, or the
-  // final name, is there already; Failed with its `fault` otherwise.
-  NameOpening (*openPart)(void* files, const FileName& name, SaveFault& fault);
-  // Downloads `address` into the open part file and gives it its final
-  // name once whole, the next free name numbered from `name` (the item's
-  // own) when another program took it meanwhile; None when saved. The part
-  // file is gone on any other fault but Held.
-  SaveFault (*download)(void* files, std::int32_t index, const Text& address, const FileName& name);
+  // Opens the part file of `name` in the folder, for the file in `slot`
+  // (below kMostFilesAtOnce): NameTaken when it, or the final name, is
+  // there already; Failed with its `fault` otherwise. Called on the run's
+  // thread, in the items' order.
+  NameOpening (*openPart)(void* files, std::int32_t slot, const FileName& name, SaveFault& fault);
+  // Downloads `address` into the part file open in `slot` and gives it its
+  // final name once whole, the next free name numbered from `name` (the
+  // item's own) when another program took it meanwhile; None when saved.
+  // The part file is gone on any other fault but Held. Called on a thread
+  // of the pool's when it runs work, beside the downloads of other slots.
+  SaveFault (*download)(void* files, std::int32_t slot, std::int32_t index, const Text& address,
+                        const FileName& name);
   // The lookup of item `index` begins. May be null.
   void (*started)(void* context, std::int32_t index);
   // What item `index` came to. False ends the run: whoever was told has gone.
@@ -57,8 +64,10 @@ struct SaveSteps {
   void* context;
   void* files;  // the file steps' own
   // When given, the lookups go through it, `jobs` at a time, ahead of the
-  // files (lookup_run.h), and lookUp is not used; the files stay one at a
-  // time, in order.
+  // files (lookup_run.h), and lookUp is not used but to renew an address.
+  // Where the pool runs work, min(jobs, kMostFilesAtOnce) files download
+  // side by side in it, and the lookups and the files together hold at
+  // most `jobs` slots; else the files come one at a time.
   const FetchPool* lookUps = nullptr;
   std::int32_t jobs = 1;
 };
@@ -67,12 +76,15 @@ struct SaveSteps {
 inline constexpr std::int32_t kMostNumberedNames = 9999;
 
 // Saves the `count` items whose numbers are at `numbers` and requests at
-// `urls`, one after another, telling each; their lookups may run ahead
-// (lookUps), and the time a file takes is not charged to theirs. A file
+// `urls`, telling each in the items' order; their lookups may run ahead
+// and their files side by side (lookUps), and the time a file takes is not
+// charged to the lookups'. The part files are opened in the items' order,
+// so an earlier item has the plain name whichever file ends first. A file
 // whose address, looked up ahead, has expired (Expired) has its sound
 // looked up once more through lookUp and its new address tried once. A
-// lookup that finds no service ends the asking, and so does a full disk:
-// the items after either are told without being asked. Returns the number
-// of items told.
+// lookup that finds no service ends the asking, and so does a full disk,
+// which starts no other file: the items after either are told without
+// being asked. The files under way are waited for before the end. Returns
+// the number of items told.
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps);

@@ -27,7 +27,7 @@ constexpr ULONGLONG kProgressMilliseconds = 250;
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "file names are UTF-16");
 
-void onProgress(void* context, std::int32_t index, std::uint64_t received, std::int64_t total);
+void onProgress(void* context, const ListProgress& progress);
 
 // The files of the save under way, for the console's end to give up.
 SaveFiles* volatile saveUnderWay = nullptr;
@@ -51,7 +51,10 @@ BOOL WINAPI onConsoleEnd(DWORD event) {
 
 struct CommandSave {
   CommandSave(const ItemList& theItems, ItemLineForm theForm, OwnedArray<wchar_t> folder)
-      : items(theItems), form(theForm), files(std::move(folder), onProgress, this) {}
+      : items(theItems),
+        form(theForm),
+        files(std::move(folder), theItems.count(), onProgress, this),
+        started(GetTickCount64()) {}
   const ItemList& items;
   ItemLineForm form;
   SaveFiles files;
@@ -59,9 +62,8 @@ struct CommandSave {
   bool pathsInUtf8Told = false;
   bool allSaved = true;
   bool writeFailed = false;
-  std::int32_t index = -1;  // the item whose progress is drawn
-  ULONGLONG started = 0;
-  ULONGLONG drawn = 0;
+  ULONGLONG started;
+  ULONGLONG drawn = 0;  // under the files' lock
 };
 
 // The file's short path, which names it in ASCII on a volume that keeps
@@ -79,8 +81,8 @@ OwnedArray<wchar_t> shortPathOf(const wchar_t* path) {
 
 // The saved file's line, its path whole: where the output is GBK and cannot
 // hold the path, its short path, or else the path in UTF-8 on this line.
-bool tellSavedPath(CommandSave& save, std::string_view number) {
-  const wchar_t* path = save.files.finalPath();
+bool tellSavedPath(CommandSave& save, std::string_view number, std::int32_t index) {
+  const wchar_t* path = save.files.finalPath(index);
   OwnedArray<wchar_t> shortPath;
   bool utf8 = false;
   if (!standardHoldsWhole(StandardStream::Output, path, lstrlenW(path))) {
@@ -107,39 +109,31 @@ void clearProgress(CommandSave& save) {
   writeStandard(StandardStream::Error, kProgressClear);
 }
 
-// "<number>  37%  1.2 MB/s", or the bytes so far where the size is unknown.
-void drawProgress(CommandSave& save, std::uint64_t received, std::int64_t total) {
+// "2/6  37%  2.9 MB/s": the files done of the list, one percent of it all,
+// and the rate of all the files together. From the downloads' threads,
+// one at a time.
+void onProgress(void* context, const ListProgress& progress) {
+  CommandSave& save = *static_cast<CommandSave*>(context);
+  if (!save.progress) return;
   const ULONGLONG now = GetTickCount64();
   if (save.drawn != 0 && now - save.drawn < kProgressMilliseconds) return;
   save.drawn = now;
   const ULONGLONG elapsed = now > save.started ? now - save.started : 1;
-  const int tenths = static_cast<int>(received * 10000 / elapsed / (1024 * 1024));
+  const int tenths = static_cast<int>(progress.bytes() * 10000 / elapsed / (1024 * 1024));
   char figures[96];
   const int length =
-      total > 0 ? wsprintfA(figures, "  %d%%  %d.%d MB/s    ",
-                            static_cast<int>(received * 100 / static_cast<std::uint64_t>(total)),
-                            tenths / 10, tenths % 10)
-                : wsprintfA(figures, "  %d KB  %d.%d MB/s    ", static_cast<int>(received / 1024),
-                            tenths / 10, tenths % 10);
-  writeStandard(StandardStream::Error, "\r");
-  writeStandard(StandardStream::Error, save.items.number(save.index));
+      wsprintfA(figures, "\r%d/%d  %d%%  %d.%d MB/s    ", static_cast<int>(progress.done()),
+                static_cast<int>(progress.items()), static_cast<int>(progress.percent()),
+                tenths / 10, tenths % 10);
   writeStandard(StandardStream::Error, std::string_view(figures, static_cast<std::size_t>(length)));
-}
-
-void onProgress(void* context, std::int32_t index, std::uint64_t received, std::int64_t total) {
-  CommandSave& save = *static_cast<CommandSave*>(context);
-  if (!save.progress) return;
-  if (index != save.index) {
-    save.index = index;
-    save.started = GetTickCount64();
-  }
-  drawProgress(save, received, total);
 }
 
 // --- the lines -----------------------------------------------------------------
 
 bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
   CommandSave& save = *static_cast<CommandSave*>(context);
+  save.files.itemTold(index);
+  const SaveFiles::HeldProgress held(save.files);
   clearProgress(save);
   const std::string_view number = save.items.number(index);
   Text line;
@@ -149,7 +143,7 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
   } else if (item.fault != SaveFault::None) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {
-    save.writeFailed = !tellSavedPath(save, number);
+    save.writeFailed = !tellSavedPath(save, number, index);
     if (save.writeFailed) writeStandard(StandardStream::Error, kOutputFailedText);
     return !save.writeFailed;
   }

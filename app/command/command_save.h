@@ -14,6 +14,7 @@
 // `wideFolder` (made with its parents when missing), named `folder` in GBK
 // in a message. The exit status:
 // 0 all saved, 1 some not, 3 a line could not be written. The lookups run
-// `jobs` at a time ahead of the files, which come one at a time.
+// ahead of the files, which come min(jobs, 3) at a time, the two together
+// holding at most `jobs` connections.
 int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
               const wchar_t* wideFolder, ItemLineForm form, std::int32_t jobs);

@@ -38,6 +38,7 @@ class FetchThreads {
                     std::uint32_t boundMilliseconds);
   static std::int32_t next(void* self, Fetched& fetched);
   static std::uint64_t now(void* self);
+  static bool startWork(void* self, std::int32_t slot, void (*work)(void* context), void* context);
 
   TimedFetch* slots_[kMostFetchSlots] = {};
   std::uint64_t deadlines_[kMostFetchSlots] = {};

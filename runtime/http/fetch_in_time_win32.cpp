@@ -20,6 +20,9 @@ struct TimedFetch : SharedRecord<TimedFetch> {
   Fetched fetched;
   HANDLE handed;
   DWORD wait;  // before the fetch begins
+  // Run in place of the fetch when given.
+  void (*work)(void* context) = nullptr;
+  void* workContext = nullptr;
 };
 
 namespace {
@@ -28,6 +31,8 @@ WorkerPark fetchWorkers = {nullptr};
 // Each slot of a pool has its thread of its own, so that one slot after
 // another reuses it.
 WorkerPark slotWorkers[kMostFetchSlots] = {};
+// The deadline of a slot's work: it ends when it ends.
+constexpr std::uint64_t kNoDeadline = ~0ull;
 // Fetches not yet ended on their threads, those given up included.
 volatile LONG fetchesUnderWay = 0;
 
@@ -40,14 +45,20 @@ void handOver(Fetched fetched, void* context) {
 void fetchOnWorker(void* context) {
   TimedFetch* fetch = static_cast<TimedFetch*>(context);
   if (fetch->wait != 0) Sleep(fetch->wait);
-  fetchUrlBytesThen(fetch->url, handOver, fetch);
+  if (fetch->work != nullptr) {
+    fetch->work(fetch->workContext);
+    SetEvent(fetch->handed);
+  } else {
+    fetchUrlBytesThen(fetch->url, handOver, fetch);
+  }
   fetch->letGo();
   InterlockedDecrement(&fetchesUnderWay);
 }
 
 // The fetch of `url` begun on a thread of `park` after `wait`, its record
 // held by the caller and the thread; null when it cannot begin.
-TimedFetch* startFetch(const Text& url, DWORD wait, WorkerPark& park) {
+TimedFetch* startFetch(const Text& url, DWORD wait, WorkerPark& park, void (*work)(void*) = nullptr,
+                       void* workContext = nullptr) {
   HANDLE handed = CreateEventA(nullptr, TRUE, FALSE, nullptr);
   if (handed == nullptr) return nullptr;
   TimedFetch* fetch =
@@ -56,6 +67,8 @@ TimedFetch* startFetch(const Text& url, DWORD wait, WorkerPark& park) {
     CloseHandle(handed);
     return nullptr;
   }
+  fetch->work = work;
+  fetch->workContext = workContext;
   InterlockedIncrement(&fetchesUnderWay);
   if (!runOnWorkerThread(park, fetchOnWorker, fetch)) {
     InterlockedDecrement(&fetchesUnderWay);
@@ -98,13 +111,23 @@ FetchThreads::~FetchThreads() {
   }
 }
 
-FetchPool FetchThreads::pool() { return {start, next, now, kLongestFetchMilliseconds, this}; }
+FetchPool FetchThreads::pool() {
+  return {start, next, now, kLongestFetchMilliseconds, this, startWork};
+}
 
 bool FetchThreads::start(void* self, std::int32_t slot, const Text& url,
                          std::uint32_t waitMilliseconds, std::uint32_t boundMilliseconds) {
   FetchThreads& threads = *static_cast<FetchThreads*>(self);
   threads.slots_[slot] = startFetch(url, waitMilliseconds, slotWorkers[slot]);
   threads.deadlines_[slot] = GetTickCount64() + waitMilliseconds + boundMilliseconds;
+  return threads.slots_[slot] != nullptr;
+}
+
+bool FetchThreads::startWork(void* self, std::int32_t slot, void (*work)(void* context),
+                             void* context) {
+  FetchThreads& threads = *static_cast<FetchThreads*>(self);
+  threads.slots_[slot] = startFetch(Text(""), 0, slotWorkers[slot], work, context);
+  threads.deadlines_[slot] = kNoDeadline;
   return threads.slots_[slot] != nullptr;
 }
 
@@ -122,8 +145,10 @@ std::int32_t FetchThreads::next(void* self, Fetched& fetched) {
   }
   if (first < 0) return 0;
   const ULONGLONG now = GetTickCount64();
-  const DWORD wait =
-      threads.deadlines_[first] > now ? static_cast<DWORD>(threads.deadlines_[first] - now) : 0;
+  const ULONGLONG deadline = threads.deadlines_[first];
+  const DWORD wait = deadline == kNoDeadline ? INFINITE
+                     : deadline > now        ? static_cast<DWORD>(deadline - now)
+                                             : 0;
   const DWORD woken = WaitForMultipleObjects(count, handed, FALSE, wait);
   const bool wasHanded = woken < WAIT_OBJECT_0 + count;
   const std::int32_t slot = wasHanded ? slotOf[woken - WAIT_OBJECT_0] : first;

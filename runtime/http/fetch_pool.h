@@ -1,5 +1,7 @@
 // Fetches under way side by side, each in a slot of its own, whose ends are
-// taken one at a time as they come: what a run of many lookups drives.
+// taken one at a time as they come: what a run of many lookups drives. A
+// pool may also run other work in a slot, a file's download, whose end is
+// taken the same way.
 #pragma once
 
 #include <cstdint>
@@ -24,4 +26,9 @@ struct FetchPool {
   // The longest wait that start honours.
   std::uint32_t longestWait;
   void* self;
+  // Begins `work(context)` in `slot` (free) on a thread of its own, with no
+  // bound; next takes its end like a fetch's, with nothing fetched. False
+  // when it cannot begin. Null for a pool that runs no work.
+  bool (*startWork)(void* self, std::int32_t slot, void (*work)(void* context),
+                    void* context) = nullptr;
 };

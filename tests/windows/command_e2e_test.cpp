@@ -1107,6 +1107,116 @@ TEST(CommandSaveTest, AFullDiskEndsTheSaving) {
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
 
+// --- a list's files side by side ------------------------------------------------------
+
+constexpr std::uint64_t kTwoMegabytes = 2 * 1024 * 1024;
+
+// Six files of 2 MB from a server that sends each connection 1 MB a
+// second: three at a time, the lookups ahead and the files together
+// within the four connections of one host (the two servers are counted as
+// one), each whole, the lines in the items' order.
+TEST(CommandSaveSideBySideTest, SixFilesComeThreeAtATimeWithinTheJobs) {
+  ServedFile capped = fileOf(kTwoMegabytes);
+  capped.bytesPerSecond = 1024 * 1024;
+  FileServer slow(capped);
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  OpenTally host;
+  slow.tallyInto(&host);
+  service.tallyInto(&host);
+  const std::string folder = newFolder("sixfiles");
+  std::string items;
+  std::string lines;
+  std::vector<std::string> names;
+  for (int n = 1; n <= 6; ++n) {
+    const std::string name = "f" + std::to_string(n) + ".mp3";
+    service.script(forSound(std::to_string(n), {addressAnswer(fileAddress(slow, name))}));
+    items += " " + std::to_string(n);
+    lines += folder + "\\" + name + "\r\n";
+    names.push_back(name);
+  }
+  const CommandResult result = runCommand("--save " + folder + items);
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_EQ(result.output, lines);
+  EXPECT_EQ(filesIn(folder), names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(holdsThePattern(folder + "\\" + name, kTwoMegabytes)) << name;
+  }
+  EXPECT_EQ(slow.mostOpenAtOnce(), 3);
+  EXPECT_LE(host.mostAtOnce(), 4);
+  // One after another they would take 12 s.
+  EXPECT_LT(result.milliseconds, 9000u);
+}
+
+// Two items whose files take the same name, the later one's ending first:
+// the earlier item has the plain name, and the lines keep the items' order.
+TEST(CommandSaveSideBySideTest, TheEarlierItemHasThePlainNameWhicheverEndsFirst) {
+  ServedFile capped = fileOf(kTwoMegabytes);
+  capped.bytesPerSecond = 1024 * 1024;
+  FileServer slow(capped);
+  FileServer fast(fileOf(1000));
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  service.script(forSound("1", {addressAnswer(fileAddress(slow, "track.mp3"))}));
+  service.script(forSound("2", {addressAnswer(fileAddress(fast, "track.mp3"))}));
+  const std::string folder = newFolder("samename");
+  const CommandResult result = runCommand("--save " + folder + " 1 2");
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_EQ(result.output, folder + "\\track.mp3\r\n" + folder + "\\track (2).mp3\r\n");
+  EXPECT_TRUE(holdsThePattern(folder + "\\track.mp3", kTwoMegabytes));
+  EXPECT_TRUE(holdsThePattern(folder + "\\track (2).mp3", 1000));
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"track (2).mp3", "track.mp3"}));
+}
+
+// A full disk under files side by side: every one stops, its part file
+// gone, and none after is tried.
+TEST(CommandSaveSideBySideTest, AFullDiskStopsEveryFileUnderWay) {
+  const char* full = std::getenv("BRENNIC_FULL_DISK");
+  if (full == nullptr || *full != '/') GTEST_SKIP() << "no full disk named for this run";
+  const std::string folder = std::string("Z:") + full;
+  if (GetFileAttributesA((folder + "/filler").c_str()) == INVALID_FILE_ATTRIBUTES) {
+    GTEST_SKIP() << "no full disk at " << full;
+  }
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  std::string expected;
+  for (int n = 1; n <= 5; ++n) {
+    service.script(forSound(std::to_string(n),
+                            {addressAnswer(fileAddress(files, std::to_string(n) + "a.mp3"))}));
+    expected += std::to_string(n) + "：保存失败：磁盘空间不足\r\n";
+  }
+  const CommandResult result = runCommand("--save " + folder + " 1 2 3 4 5");
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.error, expected);
+  EXPECT_EQ(filesIn(folder), (std::vector<std::string>{"filler"}));
+}
+
+// Ctrl+Break while three files are under way: every part file goes.
+TEST(CommandSaveSideBySideTest, CtrlBreakRemovesEveryPartFile) {
+  const bool ownConsole = AllocConsole() != FALSE;
+  if (!ownConsole && GetConsoleWindow() == nullptr) GTEST_SKIP() << "no console here";
+  FileServer files(slowFile());
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  const std::string folder = newFolder("breakmany");
+  for (const char* n : {"1", "2", "3", "4"}) {
+    service.script(forSound(n, {addressAnswer(fileAddress(files, std::string(n) + ".mp3"))}));
+  }
+  Launch launch;
+  launch.flags = CREATE_NEW_PROCESS_GROUP;
+  bool sent = false;
+  launch.meanwhile = [&](DWORD processId) {
+    for (const char* n : {"1", "2", "3"}) {
+      ASSERT_TRUE(appears(folder + "\\" + n + ".mp3.brennic.part")) << n;
+    }
+    sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId) != FALSE;
+  };
+  const CommandResult result = runCommand("--save " + folder + " 1 2 3 4", "", {}, launch);
+  if (ownConsole) FreeConsole();
+  if (!sent) GTEST_SKIP() << "this console sends no Ctrl+Break";
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.error, "brennic-url：保存已停止，未完成的文件已删除\r\n");
+  EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+}
+
 // --- the same request as the window's --------------------------------------------------
 
 TEST(CommandRequestTest, SendsTheWindowProgramsBytes) {

@@ -365,18 +365,21 @@ void PrintTo(const CloseWay& row, std::ostream* out) { *out << row.name; }
 
 class CloseDuringSaveTest : public WindowSaveTest, public testing::WithParamInterface<CloseWay> {};
 
+// How long an idle window takes to close and its program to end.
+void timeAnIdleClose(std::chrono::steady_clock::duration& idle) {
+  DrivenProgram idleProgram;
+  ASSERT_TRUE(idleProgram.start(programPaths().traced));
+  HWND window = idleProgram.waitForWindow(kMainWindowTitle);
+  ASSERT_NE(window, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  PostMessageA(window, WM_CLOSE, 0, 0);
+  ASSERT_NE(idleProgram.waitForExit(10000), STILL_ACTIVE);
+  idle = std::chrono::steady_clock::now() - start;
+}
+
 TEST_P(CloseDuringSaveTest, GivesTheSaveUpAndLeavesNoFile) {
   std::chrono::steady_clock::duration idle;
-  {
-    DrivenProgram idleProgram;
-    ASSERT_TRUE(idleProgram.start(programPaths().traced));
-    HWND window = idleProgram.waitForWindow(kMainWindowTitle);
-    ASSERT_NE(window, nullptr);
-    const auto start = std::chrono::steady_clock::now();
-    PostMessageA(window, WM_CLOSE, 0, 0);
-    ASSERT_NE(idleProgram.waitForExit(10000), STILL_ACTIVE);
-    idle = std::chrono::steady_clock::now() - start;
-  }
+  ASSERT_NO_FATAL_FAILURE(timeAnIdleClose(idle));
   FileServer files(fileOf(kLargeFile, 1024 * 1024));
   LoopbackServer service(programPaths().servicePort);
   ASSERT_NO_FATAL_FAILURE(startProgram());
@@ -400,6 +403,35 @@ INSTANTIATE_TEST_SUITE_P(Ways, CloseDuringSaveTest,
                                          CloseWay{"AltF4", VK_F4, true},
                                          CloseWay{"CloseBox", 0, false}),
                          RowName());
+
+// Closing the window while a list's files come side by side: every part
+// file under way goes, as soon as from an idle window give or take a
+// second, and no file is left under a final name.
+TEST_F(WindowSaveTest, ClosingMidListLeavesNoPartFile) {
+  std::chrono::steady_clock::duration idle;
+  ASSERT_NO_FATAL_FAILURE(timeAnIdleClose(idle));
+  FileServer files(fileOf(kLargeFile, 1024 * 1024));
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  for (const char* n : {"7", "8", "9", "10"}) {
+    service.script(forSound(n, {addressAnswer(fileAddress(files, std::string(n) + ".mp3"))}));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText("7 8 9 10");
+  pressCtrlS();
+  ASSERT_TRUE(waitUntil([&] { return filesIn(downloads_).size() == 3; }))
+      << filesIn(downloads_).size() << " files";
+  for (const std::string& name : filesIn(downloads_)) {
+    EXPECT_NE(name.find(".brennic.part"), std::string::npos) << name;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  PostMessageA(window_, WM_SYSCOMMAND, SC_CLOSE, 0);
+  ASSERT_NE(program_.waitForExit(10000), STILL_ACTIVE);
+  const auto closing = std::chrono::steady_clock::now() - start;
+  EXPECT_LE(closing, idle + std::chrono::seconds(1))
+      << std::chrono::duration_cast<std::chrono::milliseconds>(closing).count() << " ms, idle "
+      << std::chrono::duration_cast<std::chrono::milliseconds>(idle).count() << " ms";
+  EXPECT_TRUE(filesIn(downloads_).empty());
+}
 
 // A Downloads folder on a full disk: the message says so, and no part file
 // is left.

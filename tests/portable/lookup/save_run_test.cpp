@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -39,22 +41,27 @@ std::int32_t noAnsi(std::string_view, char16_t*, std::int32_t) { return 0; }
 
 std::string narrow(std::u16string_view wide) { return std::string(wide.begin(), wide.end()); }
 
-NameOpening fakeOpen(void*, const FileName& name, SaveFault&) {
+NameOpening fakeOpen(void*, std::int32_t, const FileName& name, SaveFault&) {
   const std::u16string wide(name.view());
   if (!names.insert(wide).second) return NameOpening::NameTaken;
   events.push_back("open " + narrow(wide));
   return NameOpening::Opened;
 }
 
-// The fake clock of the pool below, which each download moves on by
-// downloadMilliseconds.
+// The fake clock of the pool below, which each download in turn moves on
+// by downloadMilliseconds.
 std::uint64_t clockNow = 0;
 std::uint64_t downloadMilliseconds = 0;
+// Where given, what the download of an item comes to, in place of the next
+// of `downloads`.
+std::map<std::int32_t, SaveFault> downloadOf;
 
-SaveFault fakeDownload(void*, std::int32_t index, const Text& address, const FileName&) {
+SaveFault fakeDownload(void*, std::int32_t, std::int32_t index, const Text& address,
+                       const FileName&) {
   events.push_back("download " + std::to_string(index) + " " + std::string(address.view()));
   clockNow += downloadMilliseconds;
-  return downloads.at(downloaded++);
+  const auto scripted = downloadOf.find(index);
+  return scripted != downloadOf.end() ? scripted->second : downloads.at(downloaded++);
 }
 
 bool fakeTold(void*, std::int32_t index, const SavedItem& item) {
@@ -76,6 +83,7 @@ struct SaveRunTest : testing::Test {
     lastToldIndex = 1000;
     clockNow = 0;
     downloadMilliseconds = 0;
+    downloadOf.clear();
   }
 
   std::int32_t run(const char* typed) {
@@ -191,11 +199,30 @@ struct ClockPool {
     bool busy = false;
     std::string url;
     std::uint64_t endsAt = 0;
+    void (*work)(void*) = nullptr;  // a file's download, run as it ends
+    void* workContext = nullptr;
   };
   Slot slots[kMostFetchSlots];
+  // How long each file takes, in the order they begin.
+  std::vector<std::uint64_t> fileMilliseconds;
+  std::size_t filesBegun = 0;
+  std::int32_t busyNow = 0;
+  std::int32_t filesNow = 0;
+  std::int32_t mostBusy = 0;
+  std::int32_t mostFiles = 0;
+
+  void occupy(std::int32_t slot, Slot taken) {
+    slots[slot] = std::move(taken);
+    mostBusy = std::max(mostBusy, ++busyNow);
+    if (slots[slot].work != nullptr) mostFiles = std::max(mostFiles, ++filesNow);
+  }
 
   static Fetched address(const std::string& file) {
     const std::string body = R"({"source":"http:\/\/x\/)" + file + R"("})";
+    return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size()), 200};
+  }
+  static Fetched missing() {
+    const std::string body = R"({"msg":"Sound not exist"})";
     return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size()), 200};
   }
   static Fetched busy(std::int32_t retryAfter) {
@@ -208,7 +235,13 @@ struct ClockPool {
     const std::string key(url.view());
     events.push_back("ask " + key + " at " + std::to_string(clockNow + wait));
     const Answer& answer = pool.script.at(key).at(pool.asked[key]);
-    pool.slots[slot] = {true, key, clockNow + wait + answer.latency};
+    pool.occupy(slot, {true, key, clockNow + wait + answer.latency});
+    return true;
+  }
+  static bool startWork(void* self, std::int32_t slot, void (*work)(void*), void* context) {
+    ClockPool& pool = *static_cast<ClockPool*>(self);
+    const std::uint64_t takes = pool.fileMilliseconds.at(pool.filesBegun++);
+    pool.occupy(slot, {true, "", clockNow + takes, work, context});
     return true;
   }
   static std::int32_t next(void* self, Fetched& fetched) {
@@ -222,7 +255,14 @@ struct ClockPool {
     }
     Slot& slot = pool.slots[first];
     slot.busy = false;
+    --pool.busyNow;
     if (slot.endsAt > clockNow) clockNow = slot.endsAt;
+    if (slot.work != nullptr) {
+      --pool.filesNow;
+      std::exchange(slot.work, nullptr)(slot.workContext);
+      fetched = Fetched();
+      return first;
+    }
     Answer& answer = pool.script.at(slot.url).at(pool.asked[slot.url]++);
     fetched = std::move(answer.fetched);
     return first;
@@ -282,6 +322,148 @@ TEST_F(SaveRunTest, AnExpiredAddressIsLookedUpOnceMore) {
     EXPECT_EQ(runSaves(items.numbers(), items.count(), urls, steps), 1);
     EXPECT_EQ(events, c.events);
   }
+}
+
+// A pool on the fake clock that runs the files too: items "1".."N" each
+// looked up in 100 ms to "<n>.mp3", or to the name given.
+struct SideBySide {
+  ClockPool clock;
+  FetchPool pool = {ClockPool::start, ClockPool::next,     ClockPool::now, 20000,
+                    &clock,           ClockPool::startWork};
+
+  std::int32_t run(const std::vector<std::string>& files, std::int32_t jobs,
+                   std::vector<std::uint64_t> fileMilliseconds) {
+    std::string typed;
+    std::vector<Text> urls;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      const std::string key = std::to_string(i + 1);
+      typed += key + " ";
+      clock.script[key].push_back({100, ClockPool::address(files[i])});
+      urls.push_back(Text::copyOf(key.data(), key.size()));
+    }
+    clock.fileMilliseconds = std::move(fileMilliseconds);
+    SaveSteps steps = kSteps;
+    steps.lookUps = &pool;
+    steps.jobs = jobs;
+    const ItemList items(typed, kWebHost, ItemKinds::NumbersAndAddresses, kAnyNumberOfItems);
+    return runSaves(items.numbers(), items.count(), urls.data(), steps);
+  }
+};
+
+std::vector<std::string> toldOnly() {
+  std::vector<std::string> told;
+  for (const std::string& event : events) {
+    if (event.rfind("told ", 0) == 0) told.push_back(event);
+  }
+  return told;
+}
+
+std::vector<std::string> savedInOrder(std::int32_t count) {
+  std::vector<std::string> told;
+  for (std::int32_t i = 0; i < count; ++i) {
+    told.push_back("told " + std::to_string(i) + " " + kAddressOutcome + " ");
+  }
+  return told;
+}
+
+// Six files of a second each: up to min(jobs, 3) at once, the lookups
+// ahead and the files together within the jobs, told in the items' order
+// whichever ends first.
+TEST_F(SaveRunTest, FilesComeSideBySideWithinTheJobs) {
+  struct Case {
+    std::int32_t jobs;
+    std::int32_t mostFiles;
+    std::int32_t mostBusy;
+    std::uint64_t endsBy;  // on the fake clock
+  };
+  const Case cases[] = {
+      {1, 1, 1, 6 * 1100},
+      {2, 2, 2, 3 * 1100 + 100},
+      {4, 3, 4, 2 * 1000 + 400},
+      {8, 3, 6, 2 * 1000 + 200},  // a lookup for each of the six at once
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("jobs " + std::to_string(c.jobs));
+    SetUp();
+    downloads.assign(6, SaveFault::None);
+    SideBySide run;
+    // Later files end sooner, so that they end out of order.
+    EXPECT_EQ(run.run({"1.mp3", "2.mp3", "3.mp3", "4.mp3", "5.mp3", "6.mp3"}, c.jobs,
+                      {1000, 990, 980, 970, 960, 950}),
+              6);
+    EXPECT_EQ(toldOnly(), savedInOrder(6));
+    EXPECT_EQ(run.clock.mostFiles, c.mostFiles);
+    EXPECT_EQ(run.clock.mostBusy, c.mostBusy);
+    EXPECT_LE(clockNow, c.endsBy);
+    EXPECT_EQ(run.clock.busyNow, 0);
+  }
+}
+
+// Item 7 waits for its patience while three files and an item ready for a
+// fourth hold every connection: that minute is not charged to its 30 s,
+// and it is asked again once a file has ended.
+TEST_F(SaveRunTest, AnItemWaitingWhileTheFilesHoldEveryConnectionKeepsItsPatience) {
+  SideBySide run;
+  run.clock.script["1"].push_back({10, ClockPool::missing()});
+  run.clock.script["2"].push_back({10, ClockPool::missing()});
+  run.clock.script["3"].push_back({100, ClockPool::address("3.mp3")});
+  run.clock.script["4"].push_back({100, ClockPool::address("4.mp3")});
+  run.clock.script["5"].push_back({10, ClockPool::address("5.mp3")});
+  run.clock.script["6"].push_back({10, ClockPool::address("6.mp3")});
+  run.clock.script["7"].push_back({10, ClockPool::busy(5)});
+  run.clock.script["7"].push_back({10, ClockPool::address("7.mp3")});
+  run.clock.script["8"].push_back({100, ClockPool::address("8.mp3")});
+  run.clock.fileMilliseconds.assign(6, 60000);
+  downloads.assign(6, SaveFault::None);
+  SaveSteps steps = kSteps;
+  steps.lookUps = &run.pool;
+  steps.jobs = 4;
+  const ItemList items("1 2 3 4 5 6 7 8", kWebHost, ItemKinds::NumbersAndAddresses,
+                       kAnyNumberOfItems);
+  const Text urls[] = {Text("1"), Text("2"), Text("3"), Text("4"),
+                       Text("5"), Text("6"), Text("7"), Text("8")};
+  EXPECT_EQ(runSaves(items.numbers(), items.count(), urls, steps), 8);
+  EXPECT_NE(std::find(events.begin(), events.end(), "ask 7 at 60100"), events.end());
+  EXPECT_EQ(toldOnly().at(6), "told 6 " + kAddressOutcome + " ");
+  EXPECT_EQ(run.clock.mostBusy, 4);
+}
+
+// The part files are opened in the items' order: the earlier item has the
+// plain name though the later one's file ends first.
+TEST_F(SaveRunTest, TheEarlierItemHasThePlainNameWhicheverEndsFirst) {
+  downloads.assign(2, SaveFault::None);
+  SideBySide run;
+  EXPECT_EQ(run.run({"a.mp3", "a.mp3"}, 4, {2000, 500}), 2);
+  EXPECT_EQ(events, (std::vector<std::string>{
+                        "ask 1 at 0", "ask 2 at 0", "open a.mp3", "open a (2).mp3",
+                        "download 1 http://x/a.mp3", "download 0 http://x/a.mp3",
+                        "told 0 " + kAddressOutcome + " ", "told 1 " + kAddressOutcome + " "}));
+}
+
+// A full disk: the files under way end (the files' own steps stop them),
+// no other is opened, and every item after is told the disk is full.
+TEST_F(SaveRunTest, AFullDiskStartsNoOtherFile) {
+  downloadOf = {{0, SaveFault::DiskFull}, {1, SaveFault::DiskFull}, {2, SaveFault::DiskFull}};
+  SideBySide run;
+  EXPECT_EQ(run.run({"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}, 4, {300, 1000, 1000}), 5);
+  for (const std::string& event : events) EXPECT_NE(event, "open d.mp3");
+  std::vector<std::string> told;
+  for (std::int32_t i = 0; i < 5; ++i) {
+    told.push_back("told " + std::to_string(i) + " " + kAddressOutcome + " 磁盘空间不足");
+  }
+  EXPECT_EQ(toldOnly(), told);
+  EXPECT_EQ(run.clock.filesNow, 0);
+}
+
+// Whoever was told has gone (the window closed) while files are under way:
+// the run ends only once they have.
+TEST_F(SaveRunTest, WaitsForTheFilesUnderWayWhenTheOneToldHasGone) {
+  downloads.assign(3, SaveFault::None);
+  lastToldIndex = 0;
+  SideBySide run;
+  EXPECT_EQ(run.run({"a.mp3", "b.mp3", "c.mp3", "d.mp3"}, 4, {100, 1000, 1000}), 1);
+  EXPECT_EQ(run.clock.filesNow, 0);
+  for (const std::string& event : events) EXPECT_NE(event, "open d.mp3");
 }
 
 }  // namespace

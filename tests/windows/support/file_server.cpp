@@ -92,13 +92,30 @@ std::vector<std::string> FileServer::requests() {
   return requests_;
 }
 
+int FileServer::mostOpenAtOnce() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return mostOpen_;
+}
+
+void FileServer::tallyInto(OpenTally* tally) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tally_ = tally;
+}
+
 void FileServer::run() {
   while (!stopping_) {
     if (!readable(listener_)) continue;
     SOCKET client = accept(listener_, nullptr, nullptr);
     if (client == INVALID_SOCKET) continue;
     std::lock_guard<std::mutex> lock(mutex_);
-    connections_.emplace_back([this, client] { serve(client); });
+    mostOpen_ = std::max(mostOpen_, ++open_);
+    if (tally_ != nullptr) tally_->opened();
+    connections_.emplace_back([this, client] {
+      serve(client);
+      std::lock_guard<std::mutex> closing(mutex_);
+      --open_;
+      if (tally_ != nullptr) tally_->closed();
+    });
   }
 }
 

@@ -72,6 +72,10 @@ class FileServer {
 
   // The head of each request whose answer has begun, in order.
   std::vector<std::string> requests();
+  // The most connections that were open at once.
+  int mostOpenAtOnce();
+  // Counts its connections into `tally` as well, from now on.
+  void tallyInto(OpenTally* tally);
 
  private:
   void run();
@@ -91,4 +95,7 @@ class FileServer {
   std::vector<std::thread> connections_;
   std::vector<std::string> requests_;
   int partsAnswered_ = 0;
+  int open_ = 0;
+  int mostOpen_ = 0;
+  OpenTally* tally_ = nullptr;
 };

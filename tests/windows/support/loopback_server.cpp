@@ -122,6 +122,11 @@ void LoopbackServer::releaseReset() {
   changed_.notify_all();
 }
 
+void LoopbackServer::tallyInto(OpenTally* tally) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  tally_ = tally;
+}
+
 int LoopbackServer::mostOpenAtOnce() {
   std::lock_guard<std::mutex> lock(mutex_);
   return mostOpen_;
@@ -202,12 +207,14 @@ void LoopbackServer::serve(SOCKET client) {
     std::lock_guard<std::mutex> lock(mutex_);
     ++requestsStarted_;
     mostOpen_ = std::max(mostOpen_, ++open_);
+    if (tally_ != nullptr) tally_->opened();
     answer = answerFor(request);
   }
   changed_.notify_all();
   serveAnswer(client, request, answer);
   std::lock_guard<std::mutex> lock(mutex_);
   --open_;
+  if (tally_ != nullptr) tally_->closed();
   ++finished_;
   changed_.notify_all();
 }

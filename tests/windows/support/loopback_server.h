@@ -49,6 +49,29 @@ enum class Serving {
   SideBySide,  // each on a thread of its own as soon as it is made
 };
 
+// The connections open at once to servers that share it, counted as one
+// host would count them.
+class OpenTally {
+ public:
+  void opened() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (++open_ > most_) most_ = open_;
+  }
+  void closed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    --open_;
+  }
+  int mostAtOnce() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return most_;
+  }
+
+ private:
+  std::mutex mutex_;
+  int open_ = 0;
+  int most_ = 0;
+};
+
 class LoopbackServer {
  public:
   // Listens on `port` of 127.0.0.1, or on a free one when it is 0.
@@ -70,6 +93,8 @@ class LoopbackServer {
 
   // The most connections that were open at once.
   int mostOpenAtOnce();
+  // Counts its connections into `tally` as well, from now on.
+  void tallyInto(OpenTally* tally);
 
   // The bytes of each request received so far, in order: everything the
   // client sent until it closed the connection, or until the reset. Waits
@@ -106,6 +131,7 @@ class LoopbackServer {
   int finished_ = 0;
   int open_ = 0;
   int mostOpen_ = 0;
+  OpenTally* tally_ = nullptr;
   bool stopping_ = false;
 };
 
