@@ -1,7 +1,9 @@
 // The runtime's seams: the only calls through which it reaches the
-// platform's allocator, WinINet and the clipboard's memory, so that a
-// program can link another side of them. Their real sides are
-// allocator.cpp, wininet_win32.cpp and global_memory_win32.cpp.
+// platform's allocator, WinINet, the clipboard's memory and the taskbar, so
+// that a program can link another side of them. Their real sides are
+// allocator.cpp, wininet_win32.cpp, global_memory_win32.cpp and
+// taskbar_list_win32.cpp. (The files' named streams have a seam of their
+// own: runtime/files/named_stream.h.)
 #pragma once
 
 #include <cstddef>
@@ -47,4 +49,14 @@ namespace global_memory {
 HGLOBAL allocate(UINT flags, SIZE_T bytes);
 
 }  // namespace global_memory
+
+struct ITaskbarList3;
+
+// The taskbar's list of buttons, made and ready for use, which the caller
+// releases; null where the system has none.
+namespace taskbar_list {
+
+ITaskbarList3* make();
+
+}  // namespace taskbar_list
 #endif

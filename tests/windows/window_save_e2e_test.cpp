@@ -280,6 +280,89 @@ TEST_F(WindowSaveTest, ShowsItsProgressAndTakesNoSecondRun) {
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
 
+// A list's title counts the file under way, from the first, "（1/5 …）",
+// to the last, "（5/5 …）"; each file is served slowly enough to be seen.
+TEST_F(WindowSaveTest, CountsAListsFilesInItsTitleFromTheFirstToTheLast) {
+  FileServer files(fileOf(300 * 1024, 512 * 1024));
+  LoopbackServer service(programPaths().servicePort);
+  std::string typed;
+  for (int n = 1; n <= 5; ++n) {
+    const std::string sound = std::to_string(n);
+    service.script(forSound(sound, {addressAnswer(fileAddress(files, sound + ".mp3"))}));
+    typed += sound + " ";
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText(typed);
+  pressCtrlS();
+  // The "k/5" of each title in turn, each once.
+  const std::string open = "（";
+  std::vector<std::string> counts;
+  HWND box = nullptr;
+  for (const ULONGLONG until = GetTickCount64() + 30000; box == nullptr && GetTickCount64() < until;
+       box = program_.waitForWindow(kMessageCaption, 1)) {
+    const std::string shown = title();
+    const std::size_t at = shown.find(open);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + open.size();
+    const std::string count = shown.substr(from, shown.find(' ', from) - from);
+    if (counts.empty() || counts.back() != count) counts.push_back(count);
+  }
+  closeMessageBox(box);
+  EXPECT_EQ(counts, (std::vector<std::string>{"1/5", "2/5", "3/5", "4/5", "5/5"}));
+  EXPECT_EQ(title(), kMainWindowTitle);
+}
+
+// However a save ends, its taskbar button shows no progress after it: the
+// progress it showed, then the bar taken away and the taskbar let go, as
+// the traced program's taskbar writes them down.
+struct TaskbarCase {
+  const char* name;
+  std::string typed;
+  std::vector<std::pair<std::string, std::string>> answers;  // "{file}": the file's address
+  std::string firstValue;
+};
+
+void PrintTo(const TaskbarCase& row, std::ostream* out) { *out << row.name; }
+
+class SaveTaskbarTest : public WindowSaveTest, public testing::WithParamInterface<TaskbarCase> {};
+
+TEST_P(SaveTaskbarTest, ClearsTheButtonsProgressAtTheEnd) {
+  const TaskbarCase& c = GetParam();
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  for (const auto& [sound, answer] : c.answers) {
+    service.script(
+        forSound(sound, {replaced(answer, "{file}", fileAddress(files, sound + ".mp3"))}));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText(c.typed);
+  pressCtrlS();
+  EXPECT_NE(closeMessageBox(20000), "<no message box>");
+  std::vector<std::string> taskbar;
+  const std::string lines = trace();
+  for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+    end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    if (lines.compare(at, 8, "taskbar ") == 0) taskbar.push_back(lines.substr(at, end - at));
+  }
+  ASSERT_GE(taskbar.size(), 3u) << lines;
+  EXPECT_EQ(taskbar.front(), c.firstValue);
+  EXPECT_EQ(std::vector<std::string>(taskbar.end() - 2, taskbar.end()),
+            (std::vector<std::string>{"taskbar state 0", "taskbar released"}))
+      << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SaveTaskbarTest,
+    testing::Values(
+        TaskbarCase{"Saved", "1001", {{"1001", addressAnswer("{file}")}}, "taskbar value 0/100"},
+        TaskbarCase{"ListSaved",
+                    "1 2",
+                    {{"1", addressAnswer("{file}")}, {"2", addressAnswer("{file}")}},
+                    "taskbar value 0/200"},
+        TaskbarCase{"SoundMissing", "1001", {{"1001", kMissing}}, "taskbar value 0/100"}),
+    RowName());
+
 // Closing the window gives the save up: the program ends as soon as from
 // an idle window, give or take a second, and leaves nothing behind.
 struct CloseWay {
