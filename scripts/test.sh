@@ -10,8 +10,12 @@
 #   files, checked without running them;
 # - release: the release, reproducible and whole.
 #   test.sh [native|fuzz|windows|release]   (no stage: all of them, in order)
-# The end-to-end tests' loopback ports are BRENNIC_I686_TEST_PORT (18081)
-# and BRENNIC_X86_64_TEST_PORT (18091).
+# The end-to-end tests' loopback port of each build is BRENNIC_I686_TEST_PORT
+# or BRENNIC_X86_64_TEST_PORT when set, else one free at the start of the
+# run and claimed for it (scripts/claim-test-ports.py), so that two runs on
+# one machine never answer each other's programs. The tests and the
+# programs they start take it from BRENNIC_TEST_SERVICE_PORT as they run: a
+# port of its own costs a run no build.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
@@ -43,10 +47,10 @@ stage_fuzz() {
 }
 
 # The tests of one Windows build under Wine, in a virtual display of their
-# own, looked for from DISPLAY_NUMBER up: run_windows_tests ARCH BUILD
-# DISPLAY_NUMBER.
+# own, looked for from DISPLAY_NUMBER up, against the loopback service on
+# PORT: run_windows_tests ARCH BUILD DISPLAY_NUMBER PORT.
 run_windows_tests() {
-  xvfb-run -a -n "$3" -s "-screen 0 1024x768x24" bash -c '
+  BRENNIC_TEST_SERVICE_PORT="$4" xvfb-run -a -n "$3" -s "-screen 0 1024x768x24" bash -c '
     set -euo pipefail
     source scripts/wine-env.sh
     run=(scripts/wine-run.sh --prefix="$2" --arch="$1")
@@ -76,31 +80,36 @@ stage_windows() {
   fi
 
   prefixes=()
-  trap 'for prefix in "${prefixes[@]}"; do brennic_wine_stop "$prefix"; done' EXIT
+  trap 'for prefix in "${prefixes[@]}"; do brennic_wine_stop "$prefix"; done
+        python3 scripts/claim-test-ports.py --release $$' EXIT
+  local claimed
+  mapfile -t claimed < <(python3 scripts/claim-test-ports.py "${#arches[@]}" $$)
+  [ "${#claimed[@]}" = "${#arches[@]}" ]
   local arch build port
-  local -A builds=()
+  local -A builds=() ports=()
   for arch in "${arches[@]}"; do
     # Each build has its folder and its end-to-end tests' loopback port.
     case "$arch" in
-      i686) build=build-win port="${BRENNIC_I686_TEST_PORT:-18081}" ;;
-      x86_64) build=build-win-x86_64 port="${BRENNIC_X86_64_TEST_PORT:-18091}" ;;
+      i686) build=build-win port="${BRENNIC_I686_TEST_PORT:-${claimed[0]}}" ;;
+      x86_64) build=build-win-x86_64 port="${BRENNIC_X86_64_TEST_PORT:-${claimed[-1]}}" ;;
     esac
-    echo "== Windows build ($arch)"
-    bash scripts/build-windows.sh --arch="$arch" "$build" -DBRENNIC_TEST_SERVICE_PORT="$port"
+    echo "== Windows build ($arch; its tests' loopback port $port)"
+    bash scripts/build-windows.sh --arch="$arch" "$build"
     prefixes+=("$root/$build/wineprefix")
     builds[$arch]="$build"
+    ports[$arch]="$port"
   done
 
   # The builds' tests run side by side: the end-to-end tests mostly wait on
   # the program they drive, and each build has its own display, Wine prefix
   # and port.
   local -A pids=()
-  local display=110
   for arch in "${arches[@]}"; do
-    run_windows_tests "$arch" "${builds[$arch]}" "$display" \
+    # Displays looked for from a number of the port's own: two runs seldom
+    # race for one.
+    run_windows_tests "$arch" "${builds[$arch]}" $((100 + ports[$arch] % 1000)) "${ports[$arch]}" \
       >"${builds[$arch]}/windows-tests.log" 2>&1 &
     pids[$arch]=$!
-    display=$((display + 10))
   done
   local failed=0
   for arch in "${arches[@]}"; do

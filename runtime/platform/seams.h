@@ -1,8 +1,10 @@
 // The runtime's seams: the only calls through which it reaches the
-// platform's allocator, WinINet, the clipboard's memory and the console's
-// output, so that a program can link another side of them. Their real sides
-// are allocator.cpp, wininet_win32.cpp, global_memory_win32.cpp and
-// console_win32.cpp.
+// platform's allocator, WinINet, the clipboard's memory, the console's
+// output and the taskbar, so that a program can link another side of them.
+// Their real sides are allocator.cpp, wininet_win32.cpp,
+// global_memory_win32.cpp, console_win32.cpp and taskbar_list_win32.cpp.
+// (The files' named streams have a seam of their own:
+// runtime/files/named_stream.h.)
 #pragma once
 
 #include <cstddef>
@@ -57,4 +59,14 @@ bool isConsole(HANDLE handle);
 BOOL write(HANDLE handle, const wchar_t* units, DWORD count, DWORD* written);
 
 }  // namespace console_output
+
+struct ITaskbarList3;
+
+// The taskbar's list of buttons, made and ready for use, which the caller
+// releases; null where the system has none.
+namespace taskbar_list {
+
+ITaskbarList3* make();
+
+}  // namespace taskbar_list
 #endif

@@ -387,6 +387,24 @@ TEST(CommandUsageTest, TellsItsUsageAndVersion) {
   EXPECT_TRUE(service.requestsSoFar().empty());
 }
 
+// A folder that cannot be made, a file standing where a parent should be:
+// one line, nothing asked, and the exit status of an item not saved.
+TEST(CommandSaveTest, RefusesAFolderThatCannotBeMade) {
+  const std::string blocker = newFolder("blocked");
+  HANDLE file = CreateFileA(blocker.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  CloseHandle(file);
+  LoopbackServer service(programPaths().servicePort);
+  const std::string folder = blocker + "\\sounds";
+  const CommandResult result = runCommand("--save " + folder + " 1001");
+  DeleteFileA(blocker.c_str());
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output, "");
+  EXPECT_EQ(result.error, "brennic-url：无法使用文件夹“" + folder + "”\r\n");
+  EXPECT_TRUE(service.requestsSoFar().empty());
+}
+
 // --- a dead service ------------------------------------------------------------------------
 
 // The run of lookups in turn ends within 30 s of its stalled fetch, a second
@@ -717,6 +735,28 @@ TEST(CommandWriteFailureTest, StopsWhenTheConsoleTakesNoWrites) {
   EXPECT_LE(service.requestsSoFar().size(), 2u);
   CloseHandle(console);
   FreeConsole();
+}
+
+// `brennic-url --save DIR 1 2 | ...` whose reader has gone before the
+// first line: the item not found is told on standard error, the saved
+// one's line cannot be written, and the exit status says so rather than
+// that an item was missed.
+TEST(CommandWriteFailureTest, ASaveSaysItsReaderIsGoneAfterAFailedItem) {
+  ServedFile served;
+  served.size = 4096;
+  FileServer files(served);
+  LoopbackServer service(programPaths().servicePort);
+  service.script(forSound("1", {kMissing}));
+  service.script(forSound("2", {addressAnswer(fileAddress(files, "track.mp3"))}));
+  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+  HANDLE readEnd, writeEnd;
+  ASSERT_TRUE(CreatePipe(&readEnd, &writeEnd, &inherited, 0));
+  CloseHandle(readEnd);
+  const CommandResult result =
+      runCommand("--save " + newFolder("unread") + " 1 2", "", {writeEnd, nullptr});
+  CloseHandle(writeEnd);
+  EXPECT_EQ(result.exitStatus, kWriteFailed);
+  EXPECT_EQ(result.error, "1：歌曲不存在\r\n" + std::string(kOutputFailed));
 }
 
 // --- saving the sounds -----------------------------------------------------------------
@@ -1215,6 +1255,30 @@ TEST(CommandSaveSideBySideTest, CtrlBreakRemovesEveryPartFile) {
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.error, "brennic-url：保存已停止，未完成的文件已删除\r\n");
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+}
+
+// Each file saved is marked as come from the Internet, under its final
+// name once it is whole: the mark's stream as the program writes it, seen
+// in its trace, for Wine keeps no streams. A file not saved is not marked.
+TEST(CommandSaveTest, MarksEachSavedFileAsFromTheInternet) {
+  ProgramTrace trace("brennic-url-marks.txt");
+  FileServer files(fileOf(kFileSize));
+  ServedFile page;
+  page.size = 100;
+  page.contentType = "text/html";
+  FileServer pages(page);
+  LoopbackServer service(programPaths().servicePort);
+  const std::string address = fileAddress(files, "track.mp3");
+  service.script(forSound("1", {addressAnswer(address)}));
+  service.script(forSound("2", {addressAnswer(fileAddress(pages, "page.mp3"))}));
+  const std::string folder = newFolder("marked");
+  const CommandResult result = runCommand("--save " + folder + " 1 2");
+  EXPECT_EQ(result.exitStatus, 1u) << result.error;
+  EXPECT_EQ(result.output, folder + "\\track.mp3\r\n");
+  EXPECT_EQ(trace.lines(), "named stream " + folder + "\\track.mp3:Zone.Identifier on " +
+                               std::to_string(kFileSize) +
+                               ": [ZoneTransfer]\\r\\nZoneId=3\\r\\nHostUrl=" + address +
+                               "\\r\\n\n");
 }
 
 // --- the same request as the window's --------------------------------------------------

@@ -2,8 +2,10 @@
 // ask a loopback test service, saves with Ctrl+S or the menu of "下载" into
 // the Downloads folder of the test's Wine prefix, which each test points at
 // a folder of its own; the files come from a loopback file server.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -352,6 +354,109 @@ TEST_F(WindowSaveTest, ShowsItsProgressAndTakesNoSecondRun) {
   EXPECT_EQ(title(), kMainWindowTitle);
   EXPECT_EQ(service.requestsSoFar().size(), 1u);
 }
+
+// A list's title counts the files done, never going back: the sizes are
+// such that its files, three at a time, end one by one a third of a second
+// apart, so each count up to the last but one is seen (the last stands only
+// an instant before the box).
+TEST_F(WindowSaveTest, CountsAListsFilesDoneInItsTitleUpToTheLast) {
+  std::vector<std::unique_ptr<FileServer>> files;
+  LoopbackServer service(programPaths().servicePort);
+  std::string typed;
+  for (int n = 1; n <= 5; ++n) {
+    files.push_back(std::make_unique<FileServer>(fileOf(n * 160 * 1024, 512 * 1024)));
+    const std::string sound = std::to_string(n);
+    service.script(forSound(sound, {addressAnswer(fileAddress(*files.back(), sound + ".mp3"))}));
+    typed += sound + " ";
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText(typed);
+  pressCtrlS();
+  // The files done of each title in turn.
+  const std::string open = "（";
+  std::vector<int> done;
+  HWND box = nullptr;
+  for (const ULONGLONG until = GetTickCount64() + 30000; box == nullptr && GetTickCount64() < until;
+       box = program_.waitForWindow(kMessageCaption, 1)) {
+    const std::string shown = title();
+    const std::size_t at = shown.find(open);
+    if (at == std::string::npos) continue;
+    const std::size_t from = at + open.size();
+    const std::string count = shown.substr(from, shown.find(' ', from) - from);
+    ASSERT_EQ(count.substr(count.find('/')), "/5") << shown;
+    const int filesDone = std::stoi(count);
+    if (done.empty() || done.back() != filesDone) done.push_back(filesDone);
+  }
+  ASSERT_NE(box, nullptr);
+  closeMessageBox(box);
+  const std::string seen = ::testing::PrintToString(done);
+  EXPECT_TRUE(std::is_sorted(done.begin(), done.end())) << seen;
+  for (const int expected : {0, 1, 2, 3, 4}) {
+    EXPECT_NE(std::find(done.begin(), done.end(), expected), done.end()) << expected << " " << seen;
+  }
+  EXPECT_LE(done.back(), 5) << seen;
+  EXPECT_EQ(title(), kMainWindowTitle);
+}
+
+// However a save ends, its taskbar button shows no progress after it: the
+// progress it showed, then the bar taken away and the taskbar let go, as
+// the traced program's taskbar writes them down.
+struct TaskbarCase {
+  const char* name;
+  std::string typed;
+  std::vector<std::pair<std::string, std::string>> answers;  // "{file}": the file's address
+  std::string firstValue;
+  std::string lastValue;  // the value shown last; empty: not checked
+};
+
+void PrintTo(const TaskbarCase& row, std::ostream* out) { *out << row.name; }
+
+class SaveTaskbarTest : public WindowSaveTest, public testing::WithParamInterface<TaskbarCase> {};
+
+TEST_P(SaveTaskbarTest, ClearsTheButtonsProgressAtTheEnd) {
+  const TaskbarCase& c = GetParam();
+  FileServer files(fileOf(kFileSize));
+  LoopbackServer service(programPaths().servicePort);
+  for (const auto& [sound, answer] : c.answers) {
+    service.script(
+        forSound(sound, {replaced(answer, "{file}", fileAddress(files, sound + ".mp3"))}));
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText(c.typed);
+  pressCtrlS();
+  EXPECT_NE(closeMessageBox(20000), "<no message box>");
+  std::vector<std::string> taskbar;
+  const std::string lines = trace();
+  for (std::size_t at = 0, end; at < lines.size(); at = end + 1) {
+    end = lines.find('\n', at);
+    if (end == std::string::npos) end = lines.size();
+    if (lines.compare(at, 8, "taskbar ") == 0) taskbar.push_back(lines.substr(at, end - at));
+  }
+  ASSERT_GE(taskbar.size(), 3u) << lines;
+  EXPECT_EQ(taskbar.front(), c.firstValue);
+  if (!c.lastValue.empty()) {
+    EXPECT_EQ(taskbar[taskbar.size() - 3], c.lastValue) << lines;
+  }
+  EXPECT_EQ(std::vector<std::string>(taskbar.end() - 2, taskbar.end()),
+            (std::vector<std::string>{"taskbar state 0", "taskbar released"}))
+      << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, SaveTaskbarTest,
+    testing::Values(TaskbarCase{"Saved",
+                                "1001",
+                                {{"1001", addressAnswer("{file}")}},
+                                "taskbar value 0/100",
+                                "taskbar value 100/100"},
+                    TaskbarCase{"ListSaved",
+                                "1 2",
+                                {{"1", addressAnswer("{file}")}, {"2", addressAnswer("{file}")}},
+                                "taskbar value 0/100",
+                                "taskbar value 100/100"},
+                    TaskbarCase{
+                        "SoundMissing", "1001", {{"1001", kMissing}}, "taskbar value 0/100", ""}),
+    RowName());
 
 // Closing the window gives the save up: the program ends as soon as from
 // an idle window, give or take a second, and leaves nothing behind.

@@ -183,6 +183,11 @@ TEST(LookupPoolTest, PatienceAskedForIsGivenOneFetchAtATime) {
        {50, "busy", 503, 0},
        {"ask u0 at 0", "ask u1 at 0", "ask u2 at 0", "told 0 a at 100", "ask u1 at 1000",
         "told 1 b at 1100", "told 2 c at 1100", "ask u3 at 1100", "told 3 d at 1200"}},
+      // The longest rest the run gives is given.
+      {"ExactlyTwentySeconds",
+       {50, "busy", 429, 20},
+       {"ask u0 at 0", "ask u1 at 0", "ask u2 at 0", "told 0 a at 100", "ask u1 at 20050",
+        "told 1 b at 20150", "told 2 c at 20150", "ask u3 at 20150", "told 3 d at 20250"}},
       // The rest asked for is longer than the run gives: the answer stands,
       // but the run still keeps to one fetch at a time.
       {"LongerThanTwentySeconds",

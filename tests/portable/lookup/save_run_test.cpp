@@ -144,6 +144,36 @@ TEST_F(SaveRunTest, EndsWhenTheOneToldHasGone) {
   EXPECT_EQ(lookups, 1u);
 }
 
+// A name taken by every number up to the last one tried: the last is still
+// tried, and past it the item cannot be written.
+TEST_F(SaveRunTest, TriesNumberedNamesUpToTheLast) {
+  const struct {
+    const char* name;
+    bool lastFree;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"LastNumberFree",
+       true,
+       {"ask 1", "open a (10000).mp3", "download 0 http://x/a.mp3",
+        "told 0 " + kAddressOutcome + " "}},
+      {"EveryNumberTaken", false, {"ask 1", "told 0 " + kAddressOutcome + " 无法写入"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    answers = {"a.mp3"};
+    downloads = {SaveFault::None};
+    names.insert(u"a.mp3");
+    const int last = c.lastFree ? 9999 : 10000;
+    for (int n = 2; n <= last; ++n) {
+      const std::string numbered = "a (" + std::to_string(n) + ").mp3";
+      names.insert(std::u16string(numbered.begin(), numbered.end()));
+    }
+    EXPECT_EQ(run("1"), 1);
+    EXPECT_EQ(events, c.events);
+  }
+}
+
 // A pool whose fetches end last begun first: each slot's URL is looked up
 // by fakeLookUp as it ends.
 struct ReversePool {

@@ -2,6 +2,8 @@
 // the programs under test.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -32,6 +34,13 @@ int main(int argc, char** argv) {
     if (takeValue(argv[i], "--service-port=", &port)) {
       paths.servicePort = static_cast<unsigned short>(std::atoi(port.c_str()));
     }
+  }
+  // The port a test run chose for itself, which the programs started read
+  // too (lookup/test_service_host.h), wins over the one built in.
+  char port[8] = "";
+  const DWORD length = GetEnvironmentVariableA("BRENNIC_TEST_SERVICE_PORT", port, sizeof port);
+  if (length > 0 && length < sizeof port && std::atoi(port) > 0) {
+    paths.servicePort = static_cast<unsigned short>(std::atoi(port));
   }
   return RUN_ALL_TESTS();
 }

@@ -1,6 +1,7 @@
 // The programs under test, as given on the test's command line:
 //   --program=PATH --traced=PATH --no-start-window=PATH --command=PATH
-//   --service-port=N
+//   --service-port=N (the port built into the programs; the environment
+//   variable BRENNIC_TEST_SERVICE_PORT, when set, names the one they ask)
 #pragma once
 
 #include <string>
