@@ -19,9 +19,9 @@
 #include "runtime/window/taskbar_progress.h"
 #include "runtime/window/window_builder_win32.h"
 
-namespace {
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "names are UTF-16");
 
-constexpr char kSavedLabel[] = "已保存到：";
+namespace {
 
 void onBytes(void* context, const ListProgress& progress);
 
@@ -60,8 +60,8 @@ void onBytes(void* context, const ListProgress& progress) {
 }
 
 // The saved file's name as a list's line shows it, or its full path for
-// one sound.
-Text savedName(const WindowSave& save, std::int32_t index) {
+// one sound; empty when its memory cannot be had.
+OwnedArray<char16_t> savedName(const WindowSave& save, std::int32_t index) {
   const wchar_t* path = save.files.finalPath(index);
   const wchar_t* name = path;
   if (save.isList) {
@@ -69,7 +69,10 @@ Text savedName(const WindowSave& save, std::int32_t index) {
       if (*at == L'\\') name = at + 1;
     }
   }
-  return gbkTextOf(name, static_cast<std::int32_t>(lstrlenW(name)));
+  const std::int32_t length = lstrlenW(name);
+  OwnedArray<char16_t> units = OwnedArray<char16_t>::tryWithCount(length + 1);
+  for (std::int32_t i = 0; i < units.count() - 1; ++i) units[i] = static_cast<char16_t>(name[i]);
+  return units;
 }
 
 bool onItemSaved(void* context, std::int32_t index, const SavedItem& item) {
@@ -119,9 +122,10 @@ void showSaveFailed(SaveFault fault) {
 
 void showOneSaved(const SaveLine& line) {
   if (line.saved()) {
-    const Text message = tryConcatText(kSavedLabel, line.fileName);
-    if (message.isAbsent()) return showNoAddress();
-    showMessage(message, 0);
+    if (line.fileName.isEmpty()) return showNoAddress();
+    const OwnedArray<char16_t> message = savedMessage(gbkToUtf16, line.fileName.values());
+    if (message.isEmpty()) return showNoAddress();
+    showMessage(reinterpret_cast<const wchar_t*>(message.values()), 0);
     return;
   }
   switch (line.item.outcome) {
@@ -143,12 +147,12 @@ void onSaveEnded(void* context, std::int32_t) {
   clearTaskbarProgress();
   if (save->isList) {
     const wchar_t* folder = save->files.folder();
-    const Text folderText = gbkTextOf(folder, static_cast<std::int32_t>(lstrlenW(folder)));
-    const Text message = saveMessage(folderText.view(), save->lines, save->count());
-    if (message.isAbsent()) {
+    const OwnedArray<char16_t> message = saveMessage(
+        gbkToUtf16, reinterpret_cast<const char16_t*>(folder), save->lines, save->count());
+    if (message.isEmpty()) {
       showNoAddress();
     } else {
-      showMessage(message, 0);
+      showMessage(reinterpret_cast<const wchar_t*>(message.values()), 0);
     }
   } else {
     showOneSaved(save->lines[0]);

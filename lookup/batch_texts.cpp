@@ -12,6 +12,7 @@ namespace {
 
 constexpr std::string_view kLineBreak = "\r\n";
 constexpr std::string_view kNumberSeparator = "：";
+constexpr std::string_view kSavedLabel = "已保存到：";
 
 // Counts the bytes put into it, and writes them too once it has room.
 class TextOut {
@@ -41,6 +42,54 @@ Text textWrittenBy(Write write) {
   return text;
 }
 
+// Counts the UTF-16 units put into it, and writes them too once it has
+// room: the program's texts decoded through `gbk`, at most one unit for
+// each of their bytes, and names as they are.
+class WideOut {
+ public:
+  WideOut(AnsiDecoder gbk, char16_t* room, std::int64_t size)
+      : gbk_(gbk), room_(room), size_(size) {}
+  void put(std::string_view gbkPart) {
+    if (room_ == nullptr) {
+      total_ += static_cast<std::int64_t>(gbkPart.size());
+    } else {
+      total_ += gbk_(gbkPart, room_ + total_, static_cast<std::int32_t>(size_ - total_));
+    }
+  }
+  void put(std::u16string_view units) {
+    if (room_ != nullptr) {
+      std::memcpy(room_ + total_, units.data(), units.size() * sizeof(char16_t));
+    }
+    total_ += static_cast<std::int64_t>(units.size());
+  }
+  std::int64_t total() const { return total_; }
+
+ private:
+  AnsiDecoder gbk_;
+  char16_t* room_;     // null while counting
+  std::int64_t size_;  // the units counted, when writing
+  std::int64_t total_ = 0;
+};
+
+// The UTF-16 text that `write` puts out, ended by a NUL: counted first, so
+// its block may hold NULs past the end where GBK took two bytes a unit.
+template <class Write>
+OwnedArray<char16_t> wideWrittenBy(AnsiDecoder gbk, Write write) {
+  WideOut count(gbk, nullptr, 0);
+  write(count);
+  if (count.total() > std::numeric_limits<std::int32_t>::max() - 1) return {};
+  OwnedArray<char16_t> units =
+      OwnedArray<char16_t>::tryWithCount(static_cast<std::int32_t>(count.total()) + 1);
+  if (units.isEmpty()) return units;
+  WideOut writer(gbk, &units[0], count.total());
+  write(writer);
+  return units;
+}
+
+std::u16string_view unitsOf(const OwnedArray<char16_t>& name) {
+  return name.isEmpty() ? std::u16string_view() : std::u16string_view(name.values());
+}
+
 // A count in decimal digits, without allocating.
 class Decimal {
  public:
@@ -59,8 +108,8 @@ class Decimal {
   std::int32_t start_ = sizeof digits_;
 };
 
-void putItemLine(std::string_view number, AnswerOutcome outcome, const Text& address,
-                 TextOut& out) {
+template <class Out>
+void putItemLine(std::string_view number, AnswerOutcome outcome, const Text& address, Out& out) {
   switch (outcome) {
     case AnswerOutcome::Address:
       out.put(address.view());
@@ -158,18 +207,19 @@ Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm 
   });
 }
 
-Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t total) {
+OwnedArray<char16_t> saveMessage(AnsiDecoder gbk, std::u16string_view folder, const SaveLine* lines,
+                                 std::int32_t total) {
   std::int32_t saved = 0;
   for (std::int32_t i = 0; i < total; ++i) saved += lines[i].saved() ? 1 : 0;
   // Where nothing was saved, the message is all the user has of why.
   const std::int32_t shown = total < kMostLinesShown || saved == 0 ? total : kMostLinesShown;
-  return textWrittenBy([&](TextOut& out) {
+  return wideWrittenBy(gbk, [&](WideOut& out) {
     if (saved == 0) {
       out.put("保存失败（0/");
       out.put(Decimal(total).view());
       out.put("）：");
     } else {
-      out.put("已保存到：");
+      out.put(kSavedLabel);
       out.put(folder);
       out.put("（");
       out.put(Decimal(saved).view());
@@ -181,7 +231,7 @@ Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t to
       const SaveLine& line = lines[i];
       out.put(kLineBreak);
       if (line.saved()) {
-        out.put(line.fileName.view());
+        out.put(unitsOf(line.fileName));
       } else if (line.item.outcome != AnswerOutcome::Address) {
         putItemLine(line.number, line.item.outcome, Text(), out);
       } else {
@@ -197,6 +247,13 @@ Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t to
       out.put(Decimal(total - shown).view());
       out.put(" 首");
     }
+  });
+}
+
+OwnedArray<char16_t> savedMessage(AnsiDecoder gbk, std::u16string_view path) {
+  return wideWrittenBy(gbk, [&](WideOut& out) {
+    out.put(kSavedLabel);
+    out.put(path);
   });
 }
 

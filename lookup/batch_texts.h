@@ -9,6 +9,7 @@
 
 #include "lookup/batch_results.h"
 #include "lookup/save_run.h"
+#include "runtime/base/owned_array.h"
 #include "runtime/base/text.h"
 
 inline constexpr char kTooManyItemsText[] = "一次最多查询 50 首歌曲，请分批查询。";
@@ -55,7 +56,7 @@ Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm 
 struct SaveLine {
   std::string_view number;
   SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};
-  Text fileName;  // in the ANSI code page; only when saved
+  OwnedArray<char16_t> fileName;  // NUL-terminated UTF-16; only when saved
 
   bool saved() const {
     return item.outcome == AnswerOutcome::Address && item.fault == SaveFault::None;
@@ -67,7 +68,14 @@ struct SaveLine {
 // "<number>：获取失败" or "<number>：保存失败：<why>". Past kMostLinesShown of them,
 // one line "……另有 K 首" stands for the others, except when nothing was saved:
 // every line is shown then, under "保存失败（0/total）：" in place of the folder.
-Text saveMessage(std::string_view folder, const SaveLine* lines, std::int32_t total);
+// In UTF-16, ended by a NUL: the program's texts decoded through `gbk`, the
+// folder and the names as they are, so that a name GBK lacks reads whole.
+// Empty when its memory cannot be had.
+OwnedArray<char16_t> saveMessage(AnsiDecoder gbk, std::u16string_view folder, const SaveLine* lines,
+                                 std::int32_t total);
+
+// The message of one sound saved, "已保存到：<path>", as saveMessage makes its.
+OwnedArray<char16_t> savedMessage(AnsiDecoder gbk, std::u16string_view path);
 
 // `title` followed by "（current/total percent%）", or "（percent%）" for one.
 Text saveProgressTitle(const Text& title, std::int32_t current, std::int32_t total,

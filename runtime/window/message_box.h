@@ -11,6 +11,10 @@
 // the index of the button that closed it (buttonIndexOf).
 std::int32_t showMessage(const Text& message, std::int32_t style = 0);
 
+// Shows `message`, NUL-terminated UTF-16, as showMessage shows a text: for
+// a message that carries names GBK may lack.
+std::int32_t showMessage(const wchar_t* message, std::int32_t style = 0);
+
 // Whether a box of showMessage is up at the moment.
 bool messageBoxOpen();
 

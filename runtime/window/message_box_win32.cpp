@@ -17,6 +17,11 @@ bool messageBoxOpen() { return boxesOpen > 0; }
 void whenNoBoxIsUp(void (*then)()) { afterLastBox = then; }
 
 std::int32_t showMessage(const Text& message, std::int32_t style) {
+  const WideText shown(message.view());
+  return showMessage(shown.units(), style);
+}
+
+std::int32_t showMessage(const wchar_t* message, std::int32_t style) {
   // A task-modal box without an owner disables the thread's windows while
   // it is shown. Windows hands the activation back when it closes; Wine
   // re-enables the windows only after the box is gone, so nothing is
@@ -26,9 +31,8 @@ std::int32_t showMessage(const Text& message, std::int32_t style) {
   HWND activeBefore = GetActiveWindow();
   HWND focusBefore = GetFocus();
   ++boxesOpen;
-  const WideText shown(message.view());
   const ShortWideText<8> caption(kMessageCaption);
-  int result = MessageBoxW(nullptr, shown.units(), caption.units(), messageBoxFlagsOf(style));
+  int result = MessageBoxW(nullptr, message, caption.units(), messageBoxFlagsOf(style));
   --boxesOpen;
   if (boxesOpen == 0 && afterLastBox != nullptr) std::exchange(afterLastBox, nullptr)();
   if (activeBefore == nullptr || !IsWindow(activeBefore) || !IsWindowEnabled(activeBefore)) {

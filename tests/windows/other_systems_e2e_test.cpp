@@ -2,11 +2,14 @@
 // (the test runs under the locale its CTest entry names): what the window
 // shows, read through the wide calls, the clipboard's Unicode text, the
 // requests, and brennic-url's bytes to a pipe are those of a Simplified
-// Chinese system.
+// Chinese system; a saved file's name, which GBK may lack, reaches the disk
+// and the boxes whole.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/command/command_texts.h"
 #include "app/main_window_entries.h"
@@ -103,6 +106,11 @@ class OtherSystemsWindowTest : public testing::Test {
   // Clicks a button and returns the text of the box it brings, closed then.
   std::wstring boxAfterClicking(int entry) {
     PostMessageW(GetDlgItem(window_, entry), BM_CLICK, 0, 0);
+    return closeBox();
+  }
+
+  // The text of the program's next box, closed then.
+  std::wstring closeBox() {
     HWND box = waitForWide(GetProcessId(program_.process()), fromGbk(kMessageCaption));
     if (box == nullptr) return L"<no message box>";
     const std::wstring text = wideText(GetDlgItem(box, 0xFFFF));
@@ -154,6 +162,87 @@ TEST_F(OtherSystemsWindowTest, LooksUpTypedTextAsOnASimplifiedChineseSystem) {
     ASSERT_EQ(requests.size(), before + (c.request.empty() ? 2 : 1));
     if (!c.request.empty()) {
       EXPECT_EQ(requests.back().substr(0, c.request.size()), c.request);
+    }
+  }
+}
+
+constexpr wchar_t kShellFolders[] =
+    L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+constexpr wchar_t kDownloadsValue[] = L"{374DE290-123F-4565-9164-39C4925E467B}";
+
+// The user's Downloads folder pointed at `folder` while it lives.
+class DownloadsPointedAt {
+ public:
+  explicit DownloadsPointedAt(const std::wstring& folder) {
+    RegCreateKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key_,
+                    nullptr);
+    DWORD size = sizeof before_;
+    had_ = RegQueryValueExW(key_, kDownloadsValue, nullptr, nullptr,
+                            reinterpret_cast<BYTE*>(before_), &size) == ERROR_SUCCESS;
+    setTo(folder.c_str());
+  }
+  ~DownloadsPointedAt() {
+    if (had_) {
+      setTo(before_);
+    } else {
+      RegDeleteValueW(key_, kDownloadsValue);
+    }
+    RegCloseKey(key_);
+  }
+
+ private:
+  void setTo(const wchar_t* folder) {
+    RegSetValueExW(key_, kDownloadsValue, 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder),
+                   static_cast<DWORD>((wcslen(folder) + 1) * sizeof(wchar_t)));
+  }
+
+  HKEY key_ = nullptr;
+  wchar_t before_[MAX_PATH] = {};
+  bool had_ = false;
+};
+
+// A name GBK holds and one it lacks, saved from the window into a Chinese
+// Downloads folder: each file has its name, and the box says it whole.
+TEST_F(OtherSystemsWindowTest, SavesAndNamesEachFileWhole) {
+  const std::wstring nightSong = L"\u591C\u66F2.mp3";
+  const std::wstring hangul = L"\uD55C\uAE00.mp3";
+  const std::wstring oneHangul = L"\uD55C.mp3";
+  const std::wstring folder = fromGbk(newFolder("window-names") + "\\下载");
+  const DownloadsPointedAt downloads(folder);
+  ServedFile served;
+  served.size = 1000;
+  FileServer files(served);
+  LoopbackServer service(programPaths().servicePort);
+  const struct {
+    const char* name;
+    const wchar_t* typed;
+    std::vector<std::pair<int, std::string>> answers;  // the sound and its file's name
+    std::wstring message;
+    std::vector<std::wstring> saved;
+  } cases[] = {
+      {"List",
+       L"1001 1002",
+       {{1001, "%E5%A4%9C%E6%9B%B2.mp3"}, {1002, "%ED%95%9C%EA%B8%80.mp3"}},
+       fromGbk("已保存到：") + folder + fromGbk("（2/2）\r\n") + nightSong + L"\r\n" + hangul,
+       {nightSong, hangul}},
+      {"OneSound",
+       L"1003",
+       {{1003, "%ED%95%9C.mp3"}},
+       fromGbk("已保存到：") + folder + L"\\" + oneHangul,
+       {oneHangul}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& [sound, name] : c.answers) {
+      service.script(answerFor(sound, fileAddress(files, name)));
+    }
+    SendMessageW(GetDlgItem(window_, kIdEditBox), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.typed));
+    program_.pressKey(window_, 'S', false, false, true);
+    const std::wstring message = closeBox();
+    EXPECT_EQ(message, c.message) << toUtf8(message);
+    for (const std::wstring& name : c.saved) {
+      EXPECT_NE(GetFileAttributesW((folder + L"\\" + name).c_str()), INVALID_FILE_ATTRIBUTES)
+          << toUtf8(name);
     }
   }
 }

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "lookup/batch_texts.h"
+#ifdef _WIN32
+#include "runtime/text/gbk_text.h"
+#endif
 #include "tests/portable/lookup/batch_fixture.h"
 #include "tests/portable/text/text_fixture.h"
 
@@ -169,12 +172,50 @@ TEST(ItemLineTest, GivesEachOutcomesLine) {
 
 // --- the end of a list of saves ---------------------------------------------------
 
-SaveLine savedAs(const char* number, const char* name) {
-  return {number, {AnswerOutcome::Address, SaveFault::None}, textOf(name)};
+// A stand-in for the GBK decoder: each byte one unit, so that the program's
+// texts come back as their bytes and every unit of a name shows whether it
+// went through the decoder.
+std::int32_t bytesAsUnits(std::string_view bytes, char16_t* out, std::int32_t room) {
+  std::int32_t written = 0;
+  for (; written < room && static_cast<std::size_t>(written) < bytes.size(); ++written) {
+    out[written] = static_cast<unsigned char>(bytes[static_cast<std::size_t>(written)]);
+  }
+  return written;
 }
 
+std::u16string widened(const std::string& bytes) {
+  std::u16string units;
+  for (const char byte : bytes) units += static_cast<unsigned char>(byte);
+  return units;
+}
+
+// The units before the NUL of a message; "<absent>" for none.
+std::u16string unitsOf(const OwnedArray<char16_t>& message) {
+  return message.isEmpty() ? u"<absent>" : std::u16string(message.values());
+}
+
+// A message made through bytesAsUnits as the bytes it stands for.
+std::string bytesOf(const OwnedArray<char16_t>& message) {
+  std::string bytes;
+  for (const char16_t unit : unitsOf(message)) bytes += static_cast<char>(unit);
+  return bytes;
+}
+
+OwnedArray<char16_t> nameOf(const std::u16string& name) {
+  OwnedArray<char16_t> units =
+      OwnedArray<char16_t>::tryWithCount(static_cast<std::int32_t>(name.size()) + 1);
+  for (std::size_t i = 0; i < name.size(); ++i) units[static_cast<std::int32_t>(i)] = name[i];
+  return units;
+}
+
+SaveLine savedAs(const char* number, const std::u16string& name) {
+  return {number, {AnswerOutcome::Address, SaveFault::None}, nameOf(name)};
+}
+
+SaveLine savedAs(const char* number, const char* name) { return savedAs(number, widened(name)); }
+
 SaveLine notSaved(const char* number, AnswerOutcome outcome, SaveFault fault) {
-  return {number, {outcome, fault}, Text()};
+  return {number, {outcome, fault}, OwnedArray<char16_t>()};
 }
 
 // Lines "<n>.mp3" for n = 1 … count, each as the message shows it.
@@ -196,7 +237,7 @@ TEST(SaveMessageTest, ShowsEachItemsLine) {
       notSaved("4", AnswerOutcome::Address, SaveFault::NotAudio),
       notSaved("5", AnswerOutcome::Address, SaveFault::DiskFull),
   };
-  EXPECT_EQ(bytesOf(saveMessage("C:\\下载", lines, 5)),
+  EXPECT_EQ(bytesOf(saveMessage(bytesAsUnits, widened("C:\\下载"), lines, 5)),
             "已保存到：C:\\下载（1/5）\r\na b.mp3\r\n2：歌曲不存在\r\n3：获取失败\r\n"
             "4：保存失败：不是音频文件\r\n5：保存失败：磁盘空间不足");
 }
@@ -208,7 +249,7 @@ TEST(SaveMessageTest, ShortensALongListUnlessNothingWasSaved) {
   std::vector<SaveLine> lines = savedUpTo(23, names);
   std::string twenty;
   for (int n = 1; n <= 20; ++n) twenty += "\r\n" + std::to_string(n) + ".mp3";
-  EXPECT_EQ(bytesOf(saveMessage("D", lines.data(), 23)),
+  EXPECT_EQ(bytesOf(saveMessage(bytesAsUnits, u"D", lines.data(), 23)),
             "已保存到：D（23/23）" + twenty + "\r\n……另有 3 首");
 
   std::string every;
@@ -217,8 +258,37 @@ TEST(SaveMessageTest, ShortensALongListUnlessNothingWasSaved) {
     every += "\r\n" + names[n - 1] + "：保存失败：连接中断";
   }
   // Headed by the failure: nothing is in the folder.
-  EXPECT_EQ(bytesOf(saveMessage("D", lines.data(), 23)), "保存失败（0/23）：" + every);
+  EXPECT_EQ(bytesOf(saveMessage(bytesAsUnits, u"D", lines.data(), 23)),
+            "保存失败（0/23）：" + every);
 }
+
+// The folder and the names reach the message as they are, never through
+// the decoder, whatever GBK holds of them; only the program's texts are
+// decoded.
+TEST(SaveMessageTest, KeepsTheFolderAndTheNamesWhole) {
+  const std::u16string folder = u"C:\\\u6B4C\uD55C";     // 歌한
+  const std::u16string nightSong = u"\u591C\u66F2.mp3";  // 夜曲.mp3
+  const std::u16string hangul = u"\uD55C\uAE00.mp3";     // 한글.mp3
+  const std::u16string emoji = u"\U0001F3B5.mp3";
+  const SaveLine lines[] = {savedAs("1", nightSong), savedAs("2", hangul), savedAs("3", emoji),
+                            notSaved("4", AnswerOutcome::SoundMissing, SaveFault::None)};
+  EXPECT_EQ(unitsOf(saveMessage(bytesAsUnits, folder, lines, 4)),
+            widened("已保存到：") + folder + widened("（3/4）\r\n") + nightSong + u"\r\n" + hangul +
+                u"\r\n" + emoji + widened("\r\n4：歌曲不存在"));
+  EXPECT_EQ(unitsOf(savedMessage(bytesAsUnits, folder + u"\\" + hangul)),
+            widened("已保存到：") + folder + u"\\" + hangul);
+}
+
+#ifdef _WIN32
+// With the program's own decoder, the message reads as the user sees it.
+TEST(SaveMessageTest, DecodesTheProgramsTextsFromGbk) {
+  const SaveLine lines[] = {savedAs("1", u"\uD55C\uAE00.mp3"),
+                            notSaved("2", AnswerOutcome::Address, SaveFault::Broken)};
+  EXPECT_EQ(unitsOf(saveMessage(gbkToUtf16, u"D:\\\u6B4C", lines, 2)),
+            u"\u5DF2\u4FDD\u5B58\u5230\uFF1AD:\\\u6B4C\uFF081/2\uFF09\r\n"
+            u"\uD55C\uAE00.mp3\r\n2\uFF1A\u4FDD\u5B58\u5931\u8D25\uFF1A\u8FDE\u63A5\u4E2D\u65AD");
+}
+#endif
 
 TEST(SaveProgressTitleTest, GivesTheItemForAListAndThePercentAlways) {
   EXPECT_EQ(bytesOf(saveProgressTitle("BrennicMP3 下载 by Ostrel", 2, 5, 37)),
