@@ -60,10 +60,16 @@ bool DrivenProgram::start(const std::string& program, const std::string& argumen
   if (!arguments.empty()) commandLine += " " + arguments;
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
-  if (!CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      startDirectory.empty() ? nullptr : startDirectory.c_str(), &startup,
-                      &info_)) {
-    return false;
+  // Wine under load now and then fails a start that succeeds a moment later;
+  // the program under test has not run yet, so trying again hides nothing of it.
+  for (int tries = 1;; ++tries) {
+    if (CreateProcessA(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                       startDirectory.empty() ? nullptr : startDirectory.c_str(), &startup,
+                       &info_)) {
+      break;
+    }
+    if (tries == 3) return false;
+    Sleep(500);
   }
   WaitForInputIdle(info_.hProcess, kWaitMilliseconds);
   return true;
