@@ -67,7 +67,10 @@ void PrintTo(const WaitCase& c, std::ostream* out) { *out << c.name; }
 class WaitingServiceTest : public LookupWaitTest, public testing::WithParamInterface<WaitCase> {};
 
 TEST_P(WaitingServiceTest, EndsInTheFailureMessageAndTheNextLookupWorks) {
-  LoopbackServer service(programPaths().servicePort);
+  // Side by side, as a real service takes its connections: the next lookup
+  // is not queued behind the filler still going out to the first (Wine
+  // reads out the rest of an announced body after the program lets go).
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
   service.script(GetParam().answer);
   service.script({okAnswer(R"({"id":2,"source":"http:\/\/x\/next.mp3","a":"b"})")});
   ASSERT_NO_FATAL_FAILURE(startProgram());
