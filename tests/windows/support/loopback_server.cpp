@@ -213,10 +213,13 @@ void LoopbackServer::serve(SOCKET client) {
   changed_.notify_all();
   serveAnswer(client, request, answer);
   std::lock_guard<std::mutex> lock(mutex_);
-  --open_;
-  if (tally_ != nullptr) tally_->closed();
   ++finished_;
   changed_.notify_all();
+}
+
+void LoopbackServer::answered() {
+  --open_;
+  if (tally_ != nullptr) tally_->closed();
 }
 
 void LoopbackServer::serveAnswer(SOCKET client, std::string& request,
@@ -252,6 +255,7 @@ void LoopbackServer::serveAnswer(SOCKET client, std::string& request,
     linger abort = {1, 0};
     setsockopt(client, SOL_SOCKET, SO_LINGER, reinterpret_cast<const char*>(&abort), sizeof abort);
     closesocket(client);
+    answered();
     requests_.push_back(std::move(request));
     return;
   }
@@ -259,6 +263,12 @@ void LoopbackServer::serveAnswer(SOCKET client, std::string& request,
   // The answer ends with the connection (HTTP/1.0). Whatever the client
   // sends until it closes its side belongs to its request.
   shutdown(client, SD_SEND);
+  {
+    // The client may take a while to close its side after reading the
+    // answer; until then it can ask nothing more of this connection.
+    std::lock_guard<std::mutex> lock(mutex_);
+    answered();
+  }
   char chunk[4096];
   for (;;) {
     int got = recv(client, chunk, sizeof chunk, 0);

@@ -91,7 +91,8 @@ class LoopbackServer {
   // one, then and later).
   void releaseReset();
 
-  // The most connections that were open at once.
+  // The most connections that were open at once, each counted from its
+  // request until its answer has gone out whole.
   int mostOpenAtOnce();
   // Counts its connections into `tally` as well, from now on.
   void tallyInto(OpenTally* tally);
@@ -112,6 +113,8 @@ class LoopbackServer {
   void serveAnswer(SOCKET client, std::string& request, const ScriptedAnswer& answer);
   // The answer scripted for `request`, taken off the script.
   ScriptedAnswer answerFor(const std::string& request);
+  // Counts a connection's answer as gone out; the mutex held.
+  void answered();
 
   WinsockUser winsock_;
   SOCKET listener_ = INVALID_SOCKET;
