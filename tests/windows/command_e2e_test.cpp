@@ -1065,29 +1065,46 @@ TEST(CommandSaveTest, APartFileLeftBesideIsTakenOnlyWhenItIsOurs) {
   }
 }
 
-// Ctrl+Break ends the save as closing the window does: the part file
-// removed, nothing renamed, status 1 and one line.
-TEST(CommandSaveTest, CtrlBreakStopsTheSaveAndLeavesNothing) {
+// A save of `items` into `folder`, in a process group of its own, sent
+// Ctrl+Break once the part files of `underWay` are there. False when this
+// process has no console that can send it.
+bool breakSave(const std::string& folder, const std::string& items,
+               const std::vector<std::string>& underWay, CommandResult& result) {
   const bool ownConsole = AllocConsole() != FALSE;
-  if (!ownConsole && GetConsoleWindow() == nullptr) GTEST_SKIP() << "no console here";
-  FileServer files(slowFile());
-  LoopbackServer service(programPaths().servicePort);
-  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
-  const std::string folder = newFolder("break");
+  if (!ownConsole && GetConsoleWindow() == nullptr) return false;
   Launch launch;
   launch.flags = CREATE_NEW_PROCESS_GROUP;
   bool sent = false;
   launch.meanwhile = [&](DWORD processId) {
-    ASSERT_TRUE(appears(folder + "\\track.mp3.brennic.part"));
+    for (const std::string& name : underWay) {
+      ASSERT_TRUE(appears(folder + "\\" + name + ".brennic.part")) << name;
+    }
     sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId) != FALSE;
   };
-  const CommandResult result = runCommand("--save " + folder + " 1", "", {}, launch);
+  result = runCommand("--save " + folder + " " + items, "", {}, launch);
   if (ownConsole) FreeConsole();
-  if (!sent) GTEST_SKIP() << "this console sends no Ctrl+Break";
+  return sent;
+}
+
+// Ctrl+Break ends the save as closing the window does: the part files
+// removed, nothing renamed, status 1 and one line.
+void expectStoppedWithNothingLeft(const CommandResult& result, const std::string& folder) {
   EXPECT_EQ(result.exitStatus, 1u);
   EXPECT_EQ(result.output, "");
   EXPECT_EQ(result.error, "brennic-url：保存已停止，未完成的文件已删除\r\n");
   EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+}
+
+TEST(CommandSaveTest, CtrlBreakStopsTheSaveAndLeavesNothing) {
+  FileServer files(slowFile());
+  LoopbackServer service(programPaths().servicePort);
+  service.script({addressAnswer(fileAddress(files, "track.mp3"))});
+  const std::string folder = newFolder("break");
+  CommandResult result;
+  if (!breakSave(folder, "1", {"track.mp3"}, result)) {
+    GTEST_SKIP() << "this console sends no Ctrl+Break";
+  }
+  expectStoppedWithNothingLeft(result, folder);
 }
 
 // "--save 731685" typed by hand: the folder is missing, said at once; with
@@ -1231,30 +1248,17 @@ TEST(CommandSaveSideBySideTest, AFullDiskStopsEveryFileUnderWay) {
 
 // Ctrl+Break while three files are under way: every part file goes.
 TEST(CommandSaveSideBySideTest, CtrlBreakRemovesEveryPartFile) {
-  const bool ownConsole = AllocConsole() != FALSE;
-  if (!ownConsole && GetConsoleWindow() == nullptr) GTEST_SKIP() << "no console here";
   FileServer files(slowFile());
   LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
   const std::string folder = newFolder("breakmany");
   for (const char* n : {"1", "2", "3", "4"}) {
     service.script(forSound(n, {addressAnswer(fileAddress(files, std::string(n) + ".mp3"))}));
   }
-  Launch launch;
-  launch.flags = CREATE_NEW_PROCESS_GROUP;
-  bool sent = false;
-  launch.meanwhile = [&](DWORD processId) {
-    for (const char* n : {"1", "2", "3"}) {
-      ASSERT_TRUE(appears(folder + "\\" + n + ".mp3.brennic.part")) << n;
-    }
-    sent = GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, processId) != FALSE;
-  };
-  const CommandResult result = runCommand("--save " + folder + " 1 2 3 4", "", {}, launch);
-  if (ownConsole) FreeConsole();
-  if (!sent) GTEST_SKIP() << "this console sends no Ctrl+Break";
-  EXPECT_EQ(result.exitStatus, 1u);
-  EXPECT_EQ(result.output, "");
-  EXPECT_EQ(result.error, "brennic-url：保存已停止，未完成的文件已删除\r\n");
-  EXPECT_EQ(filesIn(folder), std::vector<std::string>{});
+  CommandResult result;
+  if (!breakSave(folder, "1 2 3 4", {"1.mp3", "2.mp3", "3.mp3"}, result)) {
+    GTEST_SKIP() << "this console sends no Ctrl+Break";
+  }
+  expectStoppedWithNothingLeft(result, folder);
 }
 
 // Each file saved is marked as come from the Internet, under its final
