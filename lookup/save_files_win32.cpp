@@ -163,10 +163,14 @@ NameOpening SaveFiles::openPart(void* context, std::int32_t slot, const FileName
 }
 
 FileFault SaveFiles::finish(PartFile& part, const FileName& name) {
-  FileFault fault = part.finish();
-  for (std::int32_t n = 2; fault == FileFault::NameTaken && n <= kMostNumberedNames + 1; ++n) {
-    fault = part.finishAs(numberedFileName(name, n).view());
-  }
+  FileFault fault = FileFault::None;
+  bool first = true;
+  offerNumberedNames(name, [&](const FileName& tried) {
+    // The part file knows its own final name; only a numbered one is named.
+    fault = first ? part.finish() : part.finishAs(tried.view());
+    first = false;
+    return fault == FileFault::NameTaken;
+  });
   return fault;
 }
 

@@ -46,3 +46,17 @@ inline constexpr std::int32_t kLongestSegment = 2048;  // bytes, percent-decoded
 // `name` numbered for a collision, "stem (n).ext" (n >= 2), its stem
 // shortened so that it stays within kLongestFileName.
 FileName numberedFileName(const FileName& name, std::int32_t n);
+
+// The most numbers tried after a name that is taken: "name (2)" on.
+inline constexpr std::int32_t kMostNumberedNames = 9999;
+
+// Offers `name`, then its numbered names from "(2)" to the last, to
+// `taken`, until it finds one free; false when every one was taken.
+template <typename Taken>
+bool offerNumberedNames(const FileName& name, Taken taken) {
+  if (!taken(name)) return true;
+  for (std::int32_t n = 2; n <= kMostNumberedNames + 1; ++n) {
+    if (!taken(numberedFileName(name, n))) return true;
+  }
+  return false;
+}

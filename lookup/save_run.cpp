@@ -35,19 +35,20 @@ namespace {
 // name is taken.
 SaveFault openNamed(std::int32_t slot, const FileName& name, const SaveSteps& steps) {
   SaveFault fault = SaveFault::None;
-  FileName tried = name;
-  for (std::int32_t n = 2;; ++n) {
-    switch (steps.openPart(steps.files, slot, tried, fault)) {
-      case NameOpening::Opened:
-        return SaveFault::None;
-      case NameOpening::Failed:
-        return fault;
-      case NameOpening::NameTaken:
-        break;
-    }
-    if (n > kMostNumberedNames + 1) return SaveFault::CannotWrite;
-    tried = numberedFileName(name, n);
+  NameOpening opening = NameOpening::Failed;
+  offerNumberedNames(name, [&](const FileName& tried) {
+    opening = steps.openPart(steps.files, slot, tried, fault);
+    return opening == NameOpening::NameTaken;
+  });
+  switch (opening) {
+    case NameOpening::Opened:
+      return SaveFault::None;
+    case NameOpening::Failed:
+      return fault;
+    case NameOpening::NameTaken:
+      break;
   }
+  return SaveFault::CannotWrite;
 }
 
 enum class FileState : std::uint8_t { Unanswered, Waiting, Downloading, Over };

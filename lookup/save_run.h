@@ -72,9 +72,6 @@ struct SaveSteps {
   std::int32_t jobs = 1;
 };
 
-// The most numbers tried after a name that is taken: "name (2)" on.
-inline constexpr std::int32_t kMostNumberedNames = 9999;
-
 // Saves the `count` items whose numbers are at `numbers` and requests at
 // `urls`, telling each in the items' order; their lookups may run ahead
 // and their files side by side (lookUps), and the time a file takes is not
