@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "app/command/command_texts.h"
+#include "app/command/exit_status.h"
 #include "lookup/save_files.h"
 #include "lookup/save_run.h"
 #include "runtime/base/owned_array.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int kAllSaved = 0;
-constexpr int kSomeNotSaved = 1;
-constexpr int kWriteFailed = 3;
 // The progress line is drawn again at most this often.
 constexpr ULONGLONG kProgressMilliseconds = 250;
 

@@ -9,6 +9,7 @@
 #include "app/command/command_line.h"
 #include "app/command/command_save.h"
 #include "app/command/command_texts.h"
+#include "app/command/exit_status.h"
 #include "lookup/answer_outcome.h"
 #include "lookup/batch_texts.h"
 #include "lookup/item_list.h"
@@ -22,12 +23,6 @@
 #include "service_hosts.h"
 
 namespace {
-
-constexpr int kAllFound = 0;
-constexpr int kSomeNotFound = 1;
-constexpr int kUsageError = 2;
-// A line could not be written: nothing more is asked, as no one is reading.
-constexpr int kWriteFailed = 3;
 
 int say(StandardStream stream, std::string_view text, int exitStatus) {
   return writeStandard(stream, text) ? exitStatus : kWriteFailed;
