@@ -38,6 +38,17 @@ bench_prepare_prefix() {
   "$WINESERVER" -k 2>/dev/null || true
 }
 
+# Waits up to five seconds for FILE, which a server started beside the
+# benchmark writes once it listens.
+bench_wait_for() {
+  for _ in $(seq 50); do
+    [ -s "$1" ] && return 0
+    sleep 0.1
+  done
+  echo "no word from the benchmark's server in $1" >&2
+  return 1
+}
+
 # Runs SCRIPT (bash, given ARGUMENTS as $1...) in a virtual display, the
 # Wine server kept up throughout, as on a running desktop. No window manager
 # runs there: Wine waits two seconds for one whenever a window is hidden, so

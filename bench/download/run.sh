@@ -31,10 +31,7 @@ cleanup() {
   "$WINESERVER" -k 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  [ -s "$results/port" ] && break
-  sleep 0.1
-done
+bench_wait_for "$results/port"
 url="http://127.0.0.1:$(cat "$results/port")/$size"
 "$WINESERVER" -p 60 2>/dev/null || true
 

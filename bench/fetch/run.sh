@@ -35,10 +35,7 @@ cleanup() {
   "$WINESERVER" -k 2>/dev/null || true
 }
 trap cleanup EXIT
-for _ in $(seq 50); do
-  [ -s "$results/port" ] && break
-  sleep 0.1
-done
+bench_wait_for "$results/port"
 port="$(cat "$results/port")"
 "$WINESERVER" -p 60 2>/dev/null || true
 

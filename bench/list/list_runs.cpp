@@ -14,6 +14,7 @@
 #include <string>
 
 #include "bench/shared/clicked_box.h"
+#include "bench/shared/silent_process.h"
 #include "lookup/item_list.h"
 #include "tests/shared/driven_program.h"
 #include "tests/shared/measures.h"
@@ -39,30 +40,12 @@ double timeClick(const Driven& driven, const std::string& list) {
 // brennic-url with `arguments`, its output thrown away: the milliseconds
 // until it ends; negative when it fails.
 double timeCommand(const std::string& command, const std::string& arguments) {
-  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  HANDLE nothing =
-      CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = nothing;
-  startup.hStdError = nothing;
-  std::string line = "\"" + command + "\" " + arguments;
-  PROCESS_INFORMATION process = {};
   const double start = nowMilliseconds();
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    CloseHandle(nothing);
-    return -1;
-  }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  SilentProcess process("\"" + command + "\" " + arguments);
+  if (!process.started()) return -1;
+  WaitForSingleObject(process.handle(), INFINITE);
   const double elapsed = nowMilliseconds() - start;
-  DWORD status = 1;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  CloseHandle(nothing);
+  const DWORD status = process.exitStatus();
   if (status != 0)
     std::fprintf(stderr, "brennic-url %s: exit status %lu\n", arguments.c_str(), status);
   return status == 0 ? elapsed : -1;

@@ -25,10 +25,7 @@ mkdir -p "$results"
 python3 "$root/bench/list/slow-server.py" "$port" 200 >"$results/ready" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -s "$results/ready" ] && break
-  sleep 0.1
-done
+bench_wait_for "$results/ready"
 
 bench_in_display '
   $1 "$2/bench/list/list_runs.exe" "$2/app/BrennicMP3.exe" "$2/app/BrennicMP3_in_turn.exe" \

@@ -30,10 +30,7 @@ rm -rf "$results/saves" "$results/runs.txt"
 python3 "$root/bench/list_save/save-server.py" "$port" "$size" "$rate" >"$results/ready" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -s "$results/ready" ] && break
-  sleep 0.1
-done
+bench_wait_for "$results/ready"
 
 bench_in_display '
   $1 "$2/bench/list_save/save_runs.exe" "$2/app/command/brennic-url.exe" \

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "bench/shared/silent_process.h"
 #include "tests/shared/measures.h"
 
 namespace {
@@ -22,34 +23,17 @@ struct Ran {
 };
 
 // Runs `line`, its standard handles on NUL, until it ends.
-Ran run(std::string line) {
+Ran run(const std::string& line) {
   Ran ran;
-  SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
-  HANDLE nothing =
-      CreateFileA("NUL", GENERIC_WRITE, FILE_SHARE_WRITE, &inherited, OPEN_EXISTING, 0, nullptr);
-  STARTUPINFOA startup = {};
-  startup.cb = sizeof startup;
-  startup.dwFlags = STARTF_USESTDHANDLES;
-  startup.hStdInput = nothing;
-  startup.hStdOutput = nothing;
-  startup.hStdError = nothing;
-  PROCESS_INFORMATION process = {};
   const double start = nowMilliseconds();
-  if (!CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                      &process)) {
-    CloseHandle(nothing);
-    return ran;
-  }
-  while (WaitForSingleObject(process.hProcess, 10) == WAIT_TIMEOUT) {
-    const SIZE_T peak = memoryCountersOf(process.hProcess).PeakWorkingSetSize;
+  SilentProcess process(line);
+  if (!process.started()) return ran;
+  while (WaitForSingleObject(process.handle(), 10) == WAIT_TIMEOUT) {
+    const SIZE_T peak = memoryCountersOf(process.handle()).PeakWorkingSetSize;
     if (peak > ran.peak) ran.peak = peak;
   }
   const double elapsed = nowMilliseconds() - start;
-  DWORD status = 1;
-  GetExitCodeProcess(process.hProcess, &status);
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
-  CloseHandle(nothing);
+  const DWORD status = process.exitStatus();
   if (status != 0) std::fprintf(stderr, "%s: exit status %lu\n", line.c_str(), status);
   if (status == 0) ran.milliseconds = elapsed;
   return ran;

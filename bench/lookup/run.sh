@@ -29,10 +29,7 @@ mkdir -p "$results"
 python3 "$root/bench/lookup/answer-server.py" "$port" "$size" >"$results/size" &
 server=$!
 trap 'kill $server 2>/dev/null || true' EXIT
-for _ in $(seq 50); do
-  [ -s "$results/size" ] && break
-  sleep 0.1
-done
+bench_wait_for "$results/size"
 answer="$(cat "$results/size")"
 
 bench_in_display '
