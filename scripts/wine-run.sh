@@ -34,6 +34,10 @@ if [ ! -f "$prefix/.brennic-ready" ] || ! fonts_ready; then
       "$WINELOADER" wineboot.exe -i >/dev/null 2>&1
       "$WINELOADER" reg.exe add 'HKCU\Software\Wine\X11 Driver' /v Decorated /t REG_SZ /d N /f \
         >/dev/null 2>&1
+      # A program that crashes ends at once, its fault on standard error:
+      # the debugger Wine would start waits forever in a virtual display.
+      "$WINELOADER" reg.exe add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' \
+        /v Debugger /t REG_SZ /d '' /f >/dev/null 2>&1
       "$WINESERVER" -w
       brennic_wine_fonts "$prefix" ||
         echo "wine-run.sh: no Marlett (Debian's fonts-wine): caption buttons show letters" >&2
