@@ -98,16 +98,32 @@ constexpr DWORD kRequestFlags =
 constexpr DWORD kConnectTimeoutMs = 10000;
 constexpr DWORD kSendTimeoutMs = 10000;
 
-// The root handle's proxy setting goes back to the system's preconfigured
-// one without naming a proxy, and the connection gets empty proxy
-// credentials. The results are of no use: the request goes out either way
-// (Wine, for one, refuses the first call).
-void applyProxySettings(HINTERNET root, HINTERNET connection) {
-  INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
-  wininet::internetSetOption(root, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
-  char empty[] = "";
-  wininet::internetSetOption(connection, INTERNET_OPTION_PROXY_USERNAME, empty, sizeof empty);
-  wininet::internetSetOption(connection, INTERNET_OPTION_PROXY_PASSWORD, empty, sizeof empty);
+// Connections made on the shared root handle and given these settings from
+// several threads at once corrupt Wine's heap (blocks freed twice, written
+// after their free), which its proxy credentials are kept in: a connection
+// is made and given its settings one thread at a time.
+SRWLOCK connectionsLock = SRWLOCK_INIT;
+
+// A connection to `target`'s server. The root handle's proxy setting goes
+// back to the system's preconfigured one without naming a proxy, and the
+// connection gets empty proxy credentials. The results are of no use: the
+// request goes out either way (Wine, for one, refuses the first call).
+InternetHandle openConnection(HINTERNET root, const FetchTarget& target) {
+  AcquireSRWLockExclusive(&connectionsLock);
+  InternetHandle connection(wininet::internetConnect(root, target.hostName, target.port,
+                                                     target.userName, target.password,
+                                                     INTERNET_SERVICE_HTTP, 0, 0));
+  if (connection) {
+    INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
+    wininet::internetSetOption(root, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
+    char empty[] = "";
+    wininet::internetSetOption(connection.get(), INTERNET_OPTION_PROXY_USERNAME, empty,
+                               sizeof empty);
+    wininet::internetSetOption(connection.get(), INTERNET_OPTION_PROXY_PASSWORD, empty,
+                               sizeof empty);
+  }
+  ReleaseSRWLockExclusive(&connectionsLock);
+  return connection;
 }
 
 void setTimeout(HINTERNET request, DWORD option, DWORD milliseconds) {
@@ -187,11 +203,8 @@ Followed getFollowingRedirections(HINTERNET root, const Text& url, FetchTarget& 
   std::string_view requested = url.view();
   for (int redirections = 0;; ++redirections) {
     if (!connection) {
-      connection = InternetHandle(wininet::internetConnect(root, target.hostName, target.port,
-                                                           target.userName, target.password,
-                                                           INTERNET_SERVICE_HTTP, 0, 0));
+      connection = openConnection(root, target);
       if (!connection) return Followed::NoAnswer;
-      applyProxySettings(root, connection.get());
     }
     request = sendRequest(connection.get(), target, shape);
     if (!request) return Followed::NoAnswer;
