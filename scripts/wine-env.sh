@@ -25,10 +25,11 @@ brennic_x86_64_reason() {
 
 # Exports the settings for running programs of build ARCH in Wine prefix PREFIX:
 # the ANSI code page 936 (GBK) from the zh_CN locale, no debug chatter.
-# BRENNIC_WINE_LOCALE names another locale, for the tests of other systems.
+# BRENNIC_WINE_LOCALE names another locale, for the tests of other systems;
+# BRENNIC_WINEDEBUG the debug channels, for a test that reads Wine's reports.
 brennic_wine_settings() {
   local arch="$1" prefix="$2"
-  export LC_ALL="${BRENNIC_WINE_LOCALE:-zh_CN.UTF-8}" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix"
+  export LC_ALL="${BRENNIC_WINE_LOCALE:-zh_CN.UTF-8}" WINEDEBUG="${BRENNIC_WINEDEBUG:--all}" WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$prefix"
   case "$arch" in
     i686) export WINEARCH=win32 WINELOADER=/usr/lib/wine/wine WINESERVER=/usr/lib/wine/wineserver32 ;;
     x86_64) export WINEARCH=win64 WINELOADER=/usr/lib/wine/wine64 WINESERVER=/usr/lib/wine/wineserver64 ;;
