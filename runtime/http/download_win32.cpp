@@ -102,7 +102,7 @@ class Download {
     *end = '\0';
     const DWORD length = static_cast<DWORD>(end - headers);
     const RequestShape shape = {"HTTP/1.1", headers, length, bounds_.stallMilliseconds};
-    InternetHandle connection;
+    ConnectionHandle connection;
     InternetHandle answer;
     switch (getFollowingRedirections(root, url, target, shape, ~0ull, connection, answer)) {
       case Followed::Answer:

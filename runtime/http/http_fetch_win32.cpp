@@ -121,7 +121,7 @@ void deliverBody(HINTERNET request, DWORD status, ULONGLONG start, FetchDone don
 // fails is no answer.
 void getBody(HINTERNET root, const Text& url, FetchTarget& target, FetchDone done, void* context) {
   const ULONGLONG start = GetTickCount64();
-  InternetHandle connection;
+  ConnectionHandle connection;
   InternetHandle request;
   DWORD status = 0;
   switch (getFollowingRedirections(root, url, target, kLookupRequest, start + kLongestAnswerMs,

@@ -98,19 +98,19 @@ constexpr DWORD kRequestFlags =
 constexpr DWORD kConnectTimeoutMs = 10000;
 constexpr DWORD kSendTimeoutMs = 10000;
 
-// Connections made on the shared root handle and given these settings from
-// several threads at once corrupt Wine's heap (blocks freed twice, written
-// after their free), which its proxy credentials are kept in: a connection
-// is made and given its settings one thread at a time.
+// Connections made on the shared root handle, given these settings and
+// closed from several threads at once corrupt Wine's heap (blocks freed
+// twice, written after their free), where its proxy credentials and the
+// root's list of connections are kept: each is done one thread at a time.
 SRWLOCK connectionsLock = SRWLOCK_INIT;
 
 // A connection to `target`'s server. The root handle's proxy setting goes
 // back to the system's preconfigured one without naming a proxy, and the
 // connection gets empty proxy credentials. The results are of no use: the
 // request goes out either way (Wine, for one, refuses the first call).
-InternetHandle openConnection(HINTERNET root, const FetchTarget& target) {
+ConnectionHandle openConnection(HINTERNET root, const FetchTarget& target) {
   AcquireSRWLockExclusive(&connectionsLock);
-  InternetHandle connection(wininet::internetConnect(root, target.hostName, target.port,
+  ConnectionHandle connection(wininet::internetConnect(root, target.hostName, target.port,
                                                      target.userName, target.password,
                                                      INTERNET_SERVICE_HTTP, 0, 0));
   if (connection) {
@@ -156,6 +156,12 @@ bool sameServer(const FetchTarget& a, const FetchTarget& b) {
 
 }  // namespace
 
+void closeConnection(HINTERNET connection) {
+  AcquireSRWLockExclusive(&connectionsLock);
+  wininet::internetCloseHandle(connection);
+  ReleaseSRWLockExclusive(&connectionsLock);
+}
+
 bool crackFetchUrl(const Text& url, FetchTarget& target) {
   HeapBlock<char> toSend = urlToSend(url);
   if (!toSend) return false;
@@ -197,7 +203,7 @@ bool queryHeaderText(HINTERNET request, DWORD infoLevel, char* buffer, DWORD cap
 
 Followed getFollowingRedirections(HINTERNET root, const Text& url, FetchTarget& target,
                                   const RequestShape& shape, ULONGLONG giveUpAt,
-                                  InternetHandle& connection, InternetHandle& request,
+                                  ConnectionHandle& connection, InternetHandle& request,
                                   DWORD* status) {
   Text redirectedTo;
   std::string_view requested = url.view();

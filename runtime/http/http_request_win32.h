@@ -37,6 +37,19 @@ struct RequestShape {
   DWORD receiveTimeoutMs;  // the longest wait for the next bytes of the answer
 };
 
+// Closes a connection made by getFollowingRedirections, one thread at a
+// time with the making of others (see ConnectionHandle).
+void closeConnection(HINTERNET connection);
+
+struct ConnectionCloseRelease {
+  void operator()(HINTERNET connection) const noexcept { closeConnection(connection); }
+};
+
+// Sole owner of one connection handle. Each connection is listed on the
+// shared root handle, and Wine's WinINet takes it off that list as it
+// closes without a lock of its own.
+using ConnectionHandle = OwnedHandle<HINTERNET, ConnectionCloseRelease>;
+
 enum class Followed {
   Answer,    // `request` holds the last answer, which is no redirection
   NoAnswer,  // a connection or a request failed, or the time ran out
@@ -51,7 +64,7 @@ enum class Followed {
 // `status`, when given, holds the answer's status code.
 Followed getFollowingRedirections(HINTERNET root, const Text& url, FetchTarget& target,
                                   const RequestShape& shape, ULONGLONG giveUpAt,
-                                  InternetHandle& connection, InternetHandle& request,
+                                  ConnectionHandle& connection, InternetHandle& request,
                                   DWORD* status = nullptr);
 
 // The answer's status code; 0 when the platform gives none.
