@@ -111,8 +111,8 @@ SRWLOCK connectionsLock = SRWLOCK_INIT;
 ConnectionHandle openConnection(HINTERNET root, const FetchTarget& target) {
   AcquireSRWLockExclusive(&connectionsLock);
   ConnectionHandle connection(wininet::internetConnect(root, target.hostName, target.port,
-                                                     target.userName, target.password,
-                                                     INTERNET_SERVICE_HTTP, 0, 0));
+                                                       target.userName, target.password,
+                                                       INTERNET_SERVICE_HTTP, 0, 0));
   if (connection) {
     INTERNET_PROXY_INFO proxy = {INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr};
     wininet::internetSetOption(root, INTERNET_OPTION_PROXY, &proxy, sizeof proxy);
