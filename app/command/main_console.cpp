@@ -165,6 +165,7 @@ int wmain(int argc, wchar_t** argv) {
   // No critical-error or missing-file boxes on the program's behalf.
   SetErrorMode(GetErrorMode() | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
   const int exitStatus = runCommand(Arguments(argc, argv));
+  waitForAnsweredFetches();
   // A fetch given up at its deadline is not waited for.
   if (fetchThreadsAlive()) ExitProcess(static_cast<UINT>(exitStatus));
   return exitStatus;

@@ -49,3 +49,12 @@ class FetchThreads {
 // deadline. A thread with no fetch left waits for the next one: the end of
 // the process ends it.
 bool fetchThreadsAlive();
+
+// Waits, no longer than kClosingMilliseconds, for the fetches whose answers
+// were handed over to close their connections and end, before the process
+// ends: an end under them cuts their sockets off mid-close, and Wine, which
+// ends each thread by a signal, can leave its C library's heap half changed
+// there and crash in the end it makes of them. A fetch still without its
+// answer is not waited for.
+inline constexpr std::uint32_t kClosingMilliseconds = 2000;
+void waitForAnsweredFetches();

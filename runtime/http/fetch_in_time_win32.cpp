@@ -35,11 +35,26 @@ WorkerPark slotWorkers[kMostFetchSlots] = {};
 constexpr std::uint64_t kNoDeadline = ~0ull;
 // Fetches not yet ended on their threads, those given up included.
 volatile LONG fetchesUnderWay = 0;
+// Fetches whose answer is handed over and whose threads are still closing
+// their connections; guarded by closingLock.
+LONG fetchesClosing = 0;
+SRWLOCK closingLock = SRWLOCK_INIT;
+CONDITION_VARIABLE closingEnded = CONDITION_VARIABLE_INIT;
 
 void handOver(Fetched fetched, void* context) {
   TimedFetch* fetch = static_cast<TimedFetch*>(context);
   fetch->fetched = std::move(fetched);
+  // Counted before the waiting thread can see the answer, and so end the process.
+  AcquireSRWLockExclusive(&closingLock);
+  ++fetchesClosing;
+  ReleaseSRWLockExclusive(&closingLock);
   SetEvent(fetch->handed);
+}
+
+void endClosing() {
+  AcquireSRWLockExclusive(&closingLock);
+  if (--fetchesClosing == 0) WakeAllConditionVariable(&closingEnded);
+  ReleaseSRWLockExclusive(&closingLock);
 }
 
 void fetchOnWorker(void* context) {
@@ -48,10 +63,12 @@ void fetchOnWorker(void* context) {
   if (fetch->work != nullptr) {
     fetch->work(fetch->workContext);
     SetEvent(fetch->handed);
+    fetch->letGo();
   } else {
     fetchUrlBytesThen(fetch->url, handOver, fetch);
+    fetch->letGo();
+    endClosing();
   }
-  fetch->letGo();
   InterlockedDecrement(&fetchesUnderWay);
 }
 
@@ -159,3 +176,12 @@ std::int32_t FetchThreads::next(void* self, Fetched& fetched) {
 std::uint64_t FetchThreads::now(void*) { return GetTickCount64(); }
 
 bool fetchThreadsAlive() { return InterlockedCompareExchange(&fetchesUnderWay, 0, 0) > 0; }
+
+void waitForAnsweredFetches() {
+  const ULONGLONG end = GetTickCount64() + kClosingMilliseconds;
+  AcquireSRWLockExclusive(&closingLock);
+  for (ULONGLONG now = GetTickCount64(); fetchesClosing > 0 && now < end; now = GetTickCount64()) {
+    SleepConditionVariableSRW(&closingEnded, &closingLock, static_cast<DWORD>(end - now), 0);
+  }
+  ReleaseSRWLockExclusive(&closingLock);
+}

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "runtime/base/fatal_report.h"
+#include "runtime/http/fetch_in_time.h"
 #include "runtime/lifecycle/lifecycle.h"
 #include "runtime/window/background_fetch.h"
 #include "runtime/window/drop_target_win32.h"
@@ -87,6 +88,7 @@ void shutDownRuntime(int exitCode) {
     // Else left to the process's end, which waits for no other program.
     if (!dragOutlivedItsWindow()) OleUninitialize();
   }
+  waitForAnsweredFetches();
   // A fetch still waiting on its thread is not waited for: the process ends
   // here, before the static records that thread uses are destroyed.
   if (backgroundFetchThreadsAlive()) ExitProcess(static_cast<UINT>(exitCode));
