@@ -35,6 +35,13 @@ ITEMS = 120
 # about one time in four.
 RUNS = 40
 FREED_TWICE = b"delayed freed block"
+# Wine's heap reports, and every error it meets on its own, as a start
+# that fails says why only there.
+WINE_CHANNELS = "-all,err+all,warn+heap"
+# Under load Wine now and then ends a start with a status and not a word,
+# before the program has run: it writes a line for each status it gives.
+# Such a start is made again.
+STARTS = 3
 
 
 class GatheringService(http.server.ThreadingHTTPServer):
@@ -121,13 +128,16 @@ class SideBySideHeapTest(unittest.TestCase):
             return status, output.read(), errors.read()
 
     def test_no_block_is_freed_twice(self):
-        environment = dict(os.environ, BRENNIC_WINEDEBUG="-all,err+heap,warn+heap",
+        environment = dict(os.environ, BRENNIC_WINEDEBUG=WINE_CHANNELS,
                            BRENNIC_TEST_SERVICE_PORT=str(self.service.server_address[1]))
         items = [str(number) for number in range(1, ITEMS + 1)]
         reports = []
         for run in range(RUNS):
-            status, output, errors = self.run_windows(self.checked, "-j", str(JOBS), *items,
-                                                      environment=environment)
+            for _ in range(STARTS):
+                status, output, errors = self.run_windows(self.checked, "-j", str(JOBS), *items,
+                                                          environment=environment)
+                if not (status and status > 0 and not output and not errors):
+                    break
             twice = [line for line in errors.splitlines() if FREED_TWICE in line]
             if twice:
                 reports.append("run %d: %d blocks freed twice, the first: %s"
