@@ -91,9 +91,10 @@ void saveInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* conte
   save->run = &run;
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
-  runSaves(save->numbers(), count, urls,
-           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
-            onItemSaved, save, &save->files, &lookUps, kWindowLookupJobs});
+  runSaves(
+      save->numbers(), count, urls,
+      {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, SaveFiles::finish,
+       nullptr, onItemSaved, save, &save->files, &lookUps, kWindowLookupJobs});
   save->letGo();
 }
 

@@ -18,11 +18,13 @@ enum class AnswerOutcome {
 // or that could not be made for lack of memory is no address: whatever the
 // answer's size, this never ends the program.
 // Each new value is computed from the old one before the old is released.
-AnswerOutcome settleAnswer(Text& result);
+// `title`, when given, gets with an Address the sound's title (its raw
+// JSON string, json_title.h), the absent text when it has none.
+AnswerOutcome settleAnswer(Text& result, Text* title = nullptr);
 
 // The same for the body of an answer, made a text in `result` first: an
 // absent body, a failed fetch, leaves "获取失败" as NoAddress.
-AnswerOutcome settleBody(ByteSet body, Text& result);
+AnswerOutcome settleBody(ByteSet body, Text& result, Text* title = nullptr);
 
 // The address as the answer's string has it: the text up to its first
 // double quote that no backslash escapes (a backslash escapes the character

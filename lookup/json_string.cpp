@@ -21,25 +21,6 @@ constexpr ShortEscape kShortEscapes[] = {
     {'b', 0x08}, {'f', 0x0C}, {'n', 0x0A}, {'r', 0x0D}, {'t', 0x09},
 };
 
-std::int32_t hexValue(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return kNoUnit;
-}
-
-// The code unit of a "\uXXXX" that begins at `at`, or kNoUnit.
-std::int32_t codeUnitAt(const unsigned char* bytes, std::int32_t length, std::int32_t at) {
-  if (length - at < 6 || bytes[at] != '\\' || bytes[at + 1] != 'u') return kNoUnit;
-  std::int32_t unit = 0;
-  for (std::int32_t i = at + 2; i < at + 6; ++i) {
-    const std::int32_t digit = hexValue(bytes[i]);
-    if (digit == kNoUnit) return kNoUnit;
-    unit = unit * 16 + digit;
-  }
-  return unit;
-}
-
 bool isHighSurrogate(std::int32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(std::int32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
@@ -154,4 +135,15 @@ Text decodeJsonEscapes(const Text& raw) {
   ByteWriter writer(decoded.writableBytes());
   decodeInto(bytes, length, writer);
   return decoded;
+}
+
+std::int32_t codeUnitAt(const unsigned char* bytes, std::int32_t length, std::int32_t at) {
+  if (length - at < 6 || bytes[at] != '\\' || bytes[at + 1] != 'u') return kNoUnit;
+  std::int32_t unit = 0;
+  for (std::int32_t i = at + 2; i < at + 6; ++i) {
+    const std::int32_t digit = hexDigitValue(bytes[i]);
+    if (digit < 0) return kNoUnit;
+    unit = unit * 16 + digit;
+  }
+  return unit;
 }

@@ -2,6 +2,8 @@
 // answer's JSON string decoded into bytes that can go on the clipboard.
 #pragma once
 
+#include <cstdint>
+
 #include "runtime/base/text.h"
 
 // `raw` with its escapes decoded, walking one character at a time
@@ -14,3 +16,7 @@
 // at its final size; the absent text when that memory cannot be had (only
 // the empty raw text decodes to nothing).
 Text decodeJsonEscapes(const Text& raw);
+
+// The code unit of the "\uXXXX" that begins at `at` among the `length`
+// bytes at `bytes`; -1 when none begins there.
+std::int32_t codeUnitAt(const unsigned char* bytes, std::int32_t length, std::int32_t at);

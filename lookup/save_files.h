@@ -1,8 +1,9 @@
 // The files of a run of saves, as both programs keep them: each sound
-// downloaded into a part file in one folder, given its final name once
-// whole, and marked as come from the Internet, up to kMostFilesAtOnce side
-// by side. The window may give a run up from its own thread: the part
-// files under way go at once. A full disk stops them all the same way.
+// downloaded into a part file in one folder, up to kMostFilesAtOnce side
+// by side, kept open once whole until it is given its final name in turn,
+// and marked as come from the Internet. The window may give a run up from
+// its own thread: the part files under way or whole go at once. A full
+// disk stops the downloads the same way, and leaves the whole files be.
 #pragma once
 
 #include <cstdint>
@@ -29,10 +30,12 @@ class SaveFiles {
   const wchar_t* finalPath(std::int32_t index) const;
 
   // The steps of save_run.h, each with a SaveFiles as its context.
-  static NameOpening openPart(void* context, std::int32_t slot, const FileName& name,
-                              SaveFault& fault);
+  static NameOpening openPart(void* context, std::int32_t slot, std::int32_t index,
+                              const FileName& name, SaveFault& fault);
   static SaveFault download(void* context, std::int32_t slot, std::int32_t index,
-                            const Text& address, const FileName& name);
+                            const Text& address, FileAnswer& answer);
+  static NameOpening finish(void* context, std::int32_t index, const Text& address,
+                            const FileName& name, SaveFault& fault);
 
   // Item `index` is over without a file of its own, for the progress.
   void itemTold(std::int32_t index);
@@ -55,26 +58,25 @@ class SaveFiles {
   bool givenUp() const;
 
  private:
-  // One file under way.
+  // One download under way.
   struct Slot {
     SaveFiles* files = nullptr;
-    std::int32_t number = 0;  // its own, below kMostFilesAtOnce
-    PartFile part;
+    std::int32_t number = 0;                // its own, below kMostFilesAtOnce
+    std::int32_t index = 0;                 // the item whose file it writes
     FileFault fileFault = FileFault::None;  // what stopped its download's writing
-    bool underWay = false;
   };
   // What is kept of each item.
   struct Item {
-    OwnedArray<wchar_t> finalPath;
+    PartFile part;
+    bool underWay = false;  // its part file open, being written or whole
+    bool whole = false;     // its download ended well: the part awaits its name
+    bool named = false;     // saved under its final name
     bool over = false;
   };
 
   bool write(Slot& slot, const unsigned char* bytes, std::uint32_t size);
-  // Gives the whole part file its final name, or the next free one
-  // numbered from `name`.
-  static FileFault finish(PartFile& part, const FileName& name);
-  // Stops the downloads under way and removes their part files; the
-  // lock held.
+  // Stops the downloads under way and removes their part files, and for
+  // a run given up the whole ones too; the lock held.
   void stopAll(FileFault why);
   void received(std::int32_t slot, std::uint64_t received, std::int64_t total);
   // Counts item `index` over once, from its file's `slot` or -1.

@@ -76,8 +76,8 @@ SaveFiles::SaveFiles(OwnedArray<wchar_t> folder, std::int32_t items, Progress pr
 }
 
 const wchar_t* SaveFiles::finalPath(std::int32_t index) const {
-  if (index < 0 || index >= items_.count() || items_[index].finalPath.isEmpty()) return L"";
-  return items_[index].finalPath.values();
+  if (index < 0 || index >= items_.count() || !items_[index].named) return L"";
+  return items_[index].part.finalPath();
 }
 
 bool SaveFiles::givenUp() const {
@@ -95,14 +95,18 @@ void SaveFiles::stopAll(FileFault why) {
   } else {
     InterlockedCompareExchange(&stopped_, static_cast<long>(why), 0);
   }
-  for (Slot& slot : slots_) {
-    if (slot.underWay) slot.part.removeUnderWay();
+  for (std::int32_t index = 0; index < items_.count(); ++index) {
+    const Item& item = items_[index];
+    if (item.underWay && (why == FileFault::CannotWrite || !item.whole)) {
+      item.part.removeUnderWay();
+    }
   }
 }
 
 bool SaveFiles::write(Slot& slot, const unsigned char* bytes, std::uint32_t size) {
   const long stopped = InterlockedCompareExchange(&stopped_, 0, 0);
-  slot.fileFault = stopped != 0 ? static_cast<FileFault>(stopped) : slot.part.write(bytes, size);
+  slot.fileFault =
+      stopped != 0 ? static_cast<FileFault>(stopped) : items_[slot.index].part.write(bytes, size);
   if (slot.fileFault == FileFault::DiskFull) {
     Locked locked(lock_);
     stopAll(FileFault::DiskFull);
@@ -136,10 +140,9 @@ SaveFiles::HeldProgress::~HeldProgress() {
   ReleaseSRWLockExclusive(reinterpret_cast<PSRWLOCK>(&files_.lock_));
 }
 
-NameOpening SaveFiles::openPart(void* context, std::int32_t slot, const FileName& name,
-                                SaveFault& fault) {
+NameOpening SaveFiles::openPart(void* context, std::int32_t slot, std::int32_t index,
+                                const FileName& name, SaveFault& fault) {
   SaveFiles& files = *static_cast<SaveFiles*>(context);
-  Slot& opened = files.slots_[slot];
   Locked locked(files.lock_);
   fault = SaveFault::CannotWrite;
   const long stopped = InterlockedCompareExchange(&files.stopped_, 0, 0);
@@ -147,9 +150,13 @@ NameOpening SaveFiles::openPart(void* context, std::int32_t slot, const FileName
     fault = faultOf(static_cast<FileFault>(stopped));
     return NameOpening::Failed;
   }
-  switch (opened.part.open(files.folder(), name.view())) {
+  if (index < 0 || index >= files.items_.count()) return NameOpening::Failed;
+  Item& item = files.items_[index];
+  switch (item.part.open(files.folder(), name.view())) {
     case PartOpening::Opened:
-      opened.underWay = true;
+      item.underWay = true;
+      item.whole = false;
+      files.slots_[slot].index = index;
       return NameOpening::Opened;
     case PartOpening::NameTaken:
       return NameOpening::NameTaken;
@@ -162,20 +169,8 @@ NameOpening SaveFiles::openPart(void* context, std::int32_t slot, const FileName
   return NameOpening::Failed;
 }
 
-FileFault SaveFiles::finish(PartFile& part, const FileName& name) {
-  FileFault fault = FileFault::None;
-  bool first = true;
-  offerNumberedNames(name, [&](const FileName& tried) {
-    // The part file knows its own final name; only a numbered one is named.
-    fault = first ? part.finish() : part.finishAs(tried.view());
-    first = false;
-    return fault == FileFault::NameTaken;
-  });
-  return fault;
-}
-
 SaveFault SaveFiles::download(void* context, std::int32_t slot, std::int32_t index,
-                              const Text& address, const FileName& name) {
+                              const Text& address, FileAnswer& answer) {
   SaveFiles& files = *static_cast<SaveFiles*>(context);
   Slot& under = files.slots_[slot];
   under.fileFault = FileFault::None;
@@ -185,7 +180,7 @@ SaveFault SaveFiles::download(void* context, std::int32_t slot, std::int32_t ind
                              },
                              [](void* sinkContext) {
                                Slot& self = *static_cast<Slot*>(sinkContext);
-                               self.fileFault = self.part.startOver();
+                               self.fileFault = self.files->items_[self.index].part.startOver();
                                return self.fileFault == FileFault::None;
                              },
                              [](void* sinkContext, std::uint64_t received, std::int64_t total) {
@@ -196,28 +191,44 @@ SaveFault SaveFiles::download(void* context, std::int32_t slot, std::int32_t ind
   files.received(slot, 0, -1);
   std::uint32_t refusedWith = 0;
   // Sets the slot's fileFault as it writes.
-  const DownloadEnd end = downloadFile(address, sink, DownloadBounds(), &refusedWith);
+  const DownloadEnd end = downloadFile(address, sink, DownloadBounds(), &refusedWith, &answer);
   SaveFault fault = faultOf(end, under.fileFault);
   if (refusedWith == 403 || refusedWith == 404 || refusedWith == 410) fault = SaveFault::Expired;
+  Item& item = files.items_[index];
   {
     Locked locked(files.lock_);
-    under.underWay = false;
     const long stopped = InterlockedCompareExchange(&files.stopped_, 0, 0);
     if (stopped != 0) fault = faultOf(static_cast<FileFault>(stopped));
+    item.whole = fault == SaveFault::None;
+    item.underWay = item.whole;
   }
-  if (fault == SaveFault::None) fault = faultOf(finish(under.part, name));
-  if (fault == SaveFault::None) {
-    const wchar_t* path = under.part.finalPath();
-    markFromInternet(path, address.view());
-    if (index < files.items_.count()) {
-      const std::int32_t length = static_cast<std::int32_t>(lstrlenW(path)) + 1;
-      OwnedArray<wchar_t> kept = OwnedArray<wchar_t>::tryWithCount(length);
-      if (!kept.isEmpty()) CopyMemory(&kept[0], path, sizeof(wchar_t) * length);
-      files.items_[index].finalPath = std::move(kept);
-    }
-  }
-  if (fault != SaveFault::None && fault != SaveFault::Held) under.part.discard();
+  if (fault != SaveFault::None) item.part.discard();
   // An expired address may be tried again under a new one.
   if (fault != SaveFault::Expired) files.over(index, slot);
   return fault;
+}
+
+NameOpening SaveFiles::finish(void* context, std::int32_t index, const Text& address,
+                              const FileName& name, SaveFault& fault) {
+  SaveFiles& files = *static_cast<SaveFiles*>(context);
+  Item& item = files.items_[index];
+  {
+    Locked locked(files.lock_);
+    item.underWay = false;
+    fault = SaveFault::CannotWrite;
+    if (files.givenUp()) {
+      item.part.discard();
+      return NameOpening::Failed;
+    }
+  }
+  const FileFault finished = item.part.finishAs(name.view());
+  if (finished == FileFault::NameTaken) return NameOpening::NameTaken;
+  fault = faultOf(finished);
+  if (fault == SaveFault::None) {
+    item.named = true;
+    markFromInternet(item.part.finalPath(), address.view());
+    return NameOpening::Opened;
+  }
+  if (fault != SaveFault::Held) item.part.discard();
+  return NameOpening::Failed;
 }

@@ -3,24 +3,23 @@
 // stem being what is cut when the whole is too long.
 #include "lookup/save_name.h"
 
-#include "runtime/text/utf8_check.h"
+#include "lookup/disposition_name.h"
+#include "lookup/title_name.h"
 
 namespace {
 
-constexpr std::u16string_view kAudioExtensions[] = {
-    u"mp3", u"m4a", u"aac", u"wav", u"ogg", u"oga", u"opus", u"flac", u"wma", u"amr", u"ape"};
+constexpr std::u16string_view kAudioExtensions[] = {u".mp3", u".m4a", u".aac",  u".wav",
+                                                    u".ogg", u".oga", u".opus", u".flac",
+                                                    u".wma", u".amr", u".ape"};
 constexpr std::u16string_view kMp3 = u".mp3";
+// The audio types a Content-Type may name, each with its extension's place
+// among kAudioExtensions.
+constexpr struct {
+  char name[12];
+  unsigned char extension;
+} kAudioTypes[] = {{"audio/mpeg", 0}, {"audio/mp4", 1}, {"audio/x-m4a", 1}, {"audio/aac", 2},
+                   {"audio/ogg", 4},  {"audio/wav", 3}, {"audio/x-wav", 3}, {"audio/flac", 7}};
 constexpr char16_t kReplacement = u'_';
-
-// The segment's bytes, percent-decoded, or its characters.
-struct SegmentBytes {
-  unsigned char bytes[kLongestSegment];
-  std::int32_t length = 0;
-};
-struct SegmentUnits {
-  char16_t units[kLongestSegment];
-  std::int32_t length = 0;
-};
 
 std::string_view after(std::string_view text, std::size_t count) {
   text.remove_prefix(count);
@@ -42,62 +41,13 @@ std::string_view lastSegment(std::string_view address) {
   return slash == std::string_view::npos ? address : after(address, slash + 1);
 }
 
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  return -1;
-}
-
-// False when the decoded bytes do not fit; a '%' without two hex digits
-// after it stands for itself.
-bool percentDecode(std::string_view segment, SegmentBytes& out) {
-  for (std::size_t at = 0; at < segment.size(); ++at) {
-    if (out.length == kLongestSegment) return false;
-    int byte = static_cast<unsigned char>(segment[at]);
-    if (segment[at] == '%' && segment.size() - at > 2) {
-      const int high = hexValue(segment[at + 1]);
-      const int low = hexValue(segment[at + 2]);
-      if (high >= 0 && low >= 0) {
-        byte = high * 16 + low;
-        at += 2;
-      }
-    }
-    out.bytes[out.length++] = static_cast<unsigned char>(byte);
-  }
-  return true;
-}
-
-// Well-formed UTF-8 as UTF-16, a character above U+FFFF as a surrogate pair:
-// never more units than bytes.
-std::int32_t utf8ToUtf16(const unsigned char* bytes, std::int32_t size, char16_t* out) {
-  std::int32_t written = 0;
-  for (std::int32_t at = 0; at < size;) {
-    const unsigned char lead = bytes[at++];
-    int trail = lead < 0x80 ? 0 : lead < 0xE0 ? 1 : lead < 0xF0 ? 2 : 3;
-    char32_t code = trail == 0 ? lead : lead & (0x3F >> trail);
-    for (; trail > 0; --trail) code = (code << 6) | (bytes[at++] & 0x3F);
-    if (code >= 0x10000) {
-      code -= 0x10000;
-      out[written++] = static_cast<char16_t>(0xD800 + (code >> 10));
-      out[written++] = static_cast<char16_t>(0xDC00 + (code & 0x3FF));
-    } else {
-      out[written++] = static_cast<char16_t>(code);
-    }
-  }
-  return written;
-}
-
-void decode(const SegmentBytes& in, AnsiDecoder ansi, SegmentUnits& out) {
-  bool ascii = true;
-  for (std::int32_t at = 0; at < in.length; ++at) ascii = ascii && in.bytes[at] < 0x80;
-  if (ascii || isUtf8BeyondAscii(in.bytes, static_cast<std::size_t>(in.length))) {
-    out.length = utf8ToUtf16(in.bytes, in.length, out.units);
-  } else {
-    const std::string_view bytes(reinterpret_cast<const char*>(in.bytes),
-                                 static_cast<std::size_t>(in.length));
-    out.length = ansi(bytes, out.units, kLongestSegment);
-  }
+// The last segment of `address`, percent-decoded, as characters; false
+// when it does not fit.
+bool segmentUnits(std::string_view address, AnsiDecoder ansi, NameUnits& out) {
+  NameBytes bytes;
+  out.length = 0;
+  return appendPercentDecoded(lastSegment(address), bytes) &&
+         appendDecoded(bytes.view(), ansi, out);
 }
 
 bool isForbidden(char16_t c) {
@@ -117,11 +67,13 @@ bool equalIgnoringCase(std::u16string_view text, std::u16string_view lower) {
   return true;
 }
 
-bool isAudioExtension(std::u16string_view extension) {
+// The audio extension that `extension` (from its dot on) is, as the list
+// writes it; empty when it is none.
+std::u16string_view audioExtension(std::u16string_view extension) {
   for (const std::u16string_view audio : kAudioExtensions) {
-    if (equalIgnoringCase(extension, audio)) return true;
+    if (equalIgnoringCase(extension, audio)) return audio;
   }
-  return false;
+  return {};
 }
 
 // The position of the dot before the extension, or npos: a dot at the
@@ -170,9 +122,9 @@ FileName composed(std::u16string_view head, std::u16string_view stem, std::u16st
 
 // The rules of a name applied to its characters: forbidden ones replaced,
 // blanks and dots trimmed, a device name escaped, an audio extension kept
-// or ".mp3" added. Without an extension the name is `bare` when given, else
-// the characters with ".mp3"; "_.mp3" when nothing is left.
-FileName ruledName(SegmentUnits& units, const FileName* bare) {
+// or `fallback` added. Without an extension the name is `bare` when given,
+// else the characters with `fallback`; "_" and it when nothing is left.
+FileName ruledName(NameUnits& units, const FileName* bare, std::u16string_view fallback = kMp3) {
   for (std::int32_t at = 0; at < units.length; ++at) {
     if (isForbidden(units.units[at])) units.units[at] = kReplacement;
   }
@@ -184,11 +136,11 @@ FileName ruledName(SegmentUnits& units, const FileName* bare) {
   if (name.empty()) name = u"_";
 
   std::u16string_view stem = name;
-  std::u16string_view tail = kMp3;
+  std::u16string_view tail = fallback;
   if (dot != std::u16string_view::npos) {
     std::u16string_view extension = name;
-    extension.remove_prefix(dot + 1);
-    if (isAudioExtension(extension)) {
+    extension.remove_prefix(dot);
+    if (!audioExtension(extension).empty()) {
       stem.remove_suffix(name.size() - dot);
       tail = name;
       tail.remove_prefix(dot);
@@ -209,12 +161,8 @@ bool isNumber(std::string_view text) {
 // text sent as typed, that text under the rules of any name.
 FileName numberName(std::string_view number, AnsiDecoder ansi) {
   if (!isNumber(number)) {
-    SegmentBytes bytes;
-    for (const char c : number.substr(0, kLongestSegment)) {
-      bytes.bytes[bytes.length++] = static_cast<unsigned char>(c);
-    }
-    SegmentUnits units;
-    decode(bytes, ansi, units);
+    NameUnits units;
+    appendDecoded(number.substr(0, kLongestSegment), ansi, units);
     return ruledName(units, nullptr);
   }
   char16_t digits[kLongestFileName];
@@ -225,15 +173,78 @@ FileName numberName(std::string_view number, AnsiDecoder ansi) {
   return composed({}, std::u16string_view(digits, length), kMp3);
 }
 
+// The audio extension of a name's characters, trimmed as ruledName trims
+// them, as the list writes it; empty when it has none.
+std::u16string_view audioExtensionOf(const NameUnits& units) {
+  std::u16string_view name = units.view();
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.remove_suffix(1);
+  const std::size_t dot = extensionDot(name);
+  if (dot == std::u16string_view::npos) return {};
+  name.remove_prefix(dot);
+  return audioExtension(name);
+}
+
+// Nothing but blanks, dots and control characters: no name.
+bool namesNothing(const NameUnits& units) {
+  for (const char16_t unit : units.view()) {
+    if (unit > u' ' && unit != u'.' && unit != u'　') return false;
+  }
+  return true;
+}
+
+std::u16string_view typeExtension(std::string_view type) {
+  const std::size_t end = type.find(';');
+  if (end != std::string_view::npos) type.remove_suffix(type.size() - end);
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  for (std::size_t known = 0; known < sizeof kAudioTypes / sizeof *kAudioTypes; ++known) {
+    const std::string_view name = kAudioTypes[known].name;
+    bool same = type.size() == name.size();
+    for (std::size_t i = 0; i < type.size() && same; ++i) {
+      same = foldedAscii(static_cast<unsigned char>(type[i])) == name[i];
+    }
+    if (same) return kAudioExtensions[kAudioTypes[known].extension];
+  }
+  return kMp3;
+}
+
+// The extension a title's or a header's name without one of its own gets.
+std::u16string_view fallbackExtension(const NameSources& sources, AnsiDecoder ansi, bool forTitle) {
+  NameUnits units;
+  std::u16string_view extension;
+  if (forTitle && dispositionNameUnits(sources.disposition, ansi, units)) {
+    extension = audioExtensionOf(units);
+  }
+  if (extension.empty() && segmentUnits(sources.reached, ansi, units)) {
+    extension = audioExtensionOf(units);
+  }
+  if (extension.empty() && segmentUnits(sources.given, ansi, units)) {
+    extension = audioExtensionOf(units);
+  }
+  return extension.empty() ? typeExtension(sources.contentType) : extension;
+}
+
 }  // namespace
 
 FileName fileNameFor(std::string_view address, std::string_view number, AnsiDecoder ansi) {
   const FileName bare = numberName(number, ansi);
-  SegmentBytes bytes;
-  if (!percentDecode(lastSegment(address), bytes)) return bare;
-  SegmentUnits units;
-  decode(bytes, ansi, units);
+  NameUnits units;
+  if (!segmentUnits(address, ansi, units)) return bare;
   return ruledName(units, &bare);
+}
+
+FileName chosenFileName(const NameSources& sources, AnsiDecoder ansi) {
+  NameUnits units;
+  if (titleNameUnits(sources.title, ansi, units) && !namesNothing(units)) {
+    return ruledName(units, nullptr, fallbackExtension(sources, ansi, true));
+  }
+  if (dispositionNameUnits(sources.disposition, ansi, units) && !namesNothing(units)) {
+    return ruledName(units, nullptr, fallbackExtension(sources, ansi, false));
+  }
+  if (segmentUnits(sources.reached, ansi, units) && !audioExtensionOf(units).empty()) {
+    return ruledName(units, nullptr);
+  }
+  return fileNameFor(sources.given, sources.number, ansi);
 }
 
 FileName numberedFileName(const FileName& name, std::int32_t n) {

@@ -1,11 +1,14 @@
-// The name under which a downloaded sound is saved: made from its address,
-// which comes from the service and is never trusted, so that it is only ever
-// a plain name inside the folder, and always one of an audio file.
+// The name under which a downloaded sound is saved: made from its title,
+// its server's header or its address, which come from afar and are never
+// trusted, so that it is only ever a plain name inside the folder, and
+// always one of an audio file.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+
+#include "lookup/name_units.h"
 
 inline constexpr std::int32_t kLongestFileName = 120;  // characters, the extension kept
 
@@ -17,10 +20,6 @@ struct FileName {
     return std::u16string_view(units, static_cast<std::size_t>(length));
   }
 };
-
-// Decodes `bytes`, which are not UTF-8, in the ANSI code page: at most
-// `room` units written at `out`; the count written.
-using AnsiDecoder = std::int32_t (*)(std::string_view bytes, char16_t* out, std::int32_t room);
 
 // The name under which the sound `number` (ASCII digits) is saved, from its
 // download `address`: the address's last path segment (before any '?' or
@@ -41,7 +40,30 @@ using AnsiDecoder = std::int32_t (*)(std::string_view bytes, char16_t* out, std:
 // and gives "<number>.mp3" too.
 FileName fileNameFor(std::string_view address, std::string_view number, AnsiDecoder ansi);
 
-inline constexpr std::int32_t kLongestSegment = 2048;  // bytes, percent-decoded
+// What may name a saved sound; each is empty when unknown.
+struct NameSources {
+  std::string_view number;       // the sound's number, or its text as sent
+  std::string_view title;        // the answer's title, escapes not decoded (json_title.h)
+  std::string_view disposition;  // the file's Content-Disposition
+  std::string_view reached;      // where the file was reached, after its redirections
+  std::string_view given;        // the download address the answer gave
+  std::string_view contentType;  // the file's Content-Type
+};
+
+// The name of a saved sound, from the first source that gives one:
+// 1. the title (title_name.h), unless nothing but blanks and dots;
+// 2. the Content-Disposition's name (disposition_name.h), the same;
+// 3. the last segment of the address reached, when it has an audio
+//    extension;
+// 4. fileNameFor the given address and the number.
+// A title's or a header's name keeps an audio extension of its own, and
+// never loses a part that only looks like one; else it gets the first
+// audio extension of: the header's name (for a title), the address reached,
+// the given address, the Content-Type (audio/mpeg .mp3, audio/mp4 and
+// audio/x-m4a .m4a, audio/aac .aac, audio/ogg .ogg, audio/wav and
+// audio/x-wav .wav, audio/flac .flac); else ".mp3". The rules of
+// fileNameFor hold for every name.
+FileName chosenFileName(const NameSources& sources, AnsiDecoder ansi);
 
 // `name` numbered for a collision, "stem (n).ext" (n >= 2), its stem
 // shortened so that it stays within kLongestFileName.

@@ -31,13 +31,14 @@ std::string_view saveFaultText(SaveFault fault) {
 
 namespace {
 
-// Opens the part file of the item's name in `slot`, numbered while the
-// name is taken.
-SaveFault openNamed(std::int32_t slot, const FileName& name, const SaveSteps& steps) {
+// Offers `name`, numbered while it is taken, to `step` (an opening or a
+// finish): the fault it came to.
+template <typename Step>
+SaveFault offerName(const FileName& name, Step step) {
   SaveFault fault = SaveFault::None;
   NameOpening opening = NameOpening::Failed;
   offerNumberedNames(name, [&](const FileName& tried) {
-    opening = steps.openPart(steps.files, slot, tried, fault);
+    opening = step(tried, fault);
     return opening == NameOpening::NameTaken;
   });
   switch (opening) {
@@ -55,8 +56,11 @@ enum class FileState : std::uint8_t { Unanswered, Waiting, Downloading, Over };
 
 struct ItemFile {
   FileState state = FileState::Unanswered;
-  Text address;                                                  // while Waiting
+  Text address;                                                  // while Waiting, and while whole
+  Text title;                                                    // the answer's, raw
   SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};  // once Over
+  bool whole = false;  // Over, its file whole and to be named in turn
+  FileName name;       // the name it is to have, while whole
 };
 
 class SaveRun;
@@ -69,8 +73,8 @@ struct FileJob {
   bool renewed = false;  // its sound was looked up once more
   std::int32_t index = 0;
   Text address;
-  FileName name;
   SaveFault fault = SaveFault::None;  // written by the download's thread
+  FileAnswer answer;                  // the same
 };
 
 // One thread drives it: the lookups' run calls it back as bodies come in
@@ -109,9 +113,7 @@ class SaveRun {
                                         : SavedItem{AnswerOutcome::NoAddress, SaveFault::None};
     while (told_ < count_) {
       const std::int32_t index = told_++;
-      const ItemFile& file = items_[index];
-      if (!steps_.told(steps_.context, index, file.state == FileState::Over ? file.item : unasked))
-        return told_;
+      if (!tell(index, items_[index].state == FileState::Over ? nullptr : &unasked)) return told_;
     }
     return count_;
   }
@@ -124,7 +126,7 @@ class SaveRun {
   static bool answered(void* context, std::int32_t index, ByteSet body) {
     SaveRun& run = *static_cast<SaveRun*>(context);
     ItemFile& file = run.items_[index];
-    const AnswerOutcome outcome = settleBody(std::move(body), file.address);
+    const AnswerOutcome outcome = settleBody(std::move(body), file.address, &file.title);
     run.answered_ = index + 1;
     if (run.diskFull_) {
       // Told as the items after a full disk are, unasked.
@@ -220,16 +222,31 @@ class SaveRun {
   static void download(void* context) {
     FileJob& job = *static_cast<FileJob*>(context);
     const SaveSteps& steps = job.run->steps_;
-    job.fault = steps.download(steps.files, job.slot, job.index, job.address, job.name);
+    job.fault = steps.download(steps.files, job.slot, job.index, job.address, job.answer);
   }
 
-  // Opens the job's part file and begins its download beside the others,
-  // or here when the pool runs no work.
+  // The name item `index` is to have: from what its lookup said, and what
+  // its file's answer said once it came.
+  FileName nameOf(std::int32_t index, const Text& address, const FileAnswer* answer) const {
+    NameSources sources = {numbers_[index], items_[index].title.view(), {}, {}, address.view(), {}};
+    if (answer != nullptr) {
+      sources.disposition = answer->disposition;
+      sources.reached = answer->reached;
+      sources.contentType = answer->contentType;
+    }
+    return chosenFileName(sources, steps_.ansi);
+  }
+
+  // Opens the job's part file, under the name known before its answer,
+  // and begins its download beside the others, or here when the pool runs
+  // no work.
   void begin(FileJob& job) {
-    job.name = fileNameFor(job.address.view(), numbers_[job.index], steps_.ansi);
     job.busy = true;
     ++filesUnderWay_;
-    job.fault = openNamed(job.slot, job.name, steps_);
+    job.fault = offerName(nameOf(job.index, job.address, nullptr),
+                          [&](const FileName& tried, SaveFault& fault) {
+                            return steps_.openPart(steps_.files, job.slot, job.index, tried, fault);
+                          });
     if (job.fault == SaveFault::None) {
       const FetchPool* pool = steps_.lookUps;
       const std::int32_t real = pool == nullptr ? -1 : freeSlot();
@@ -251,7 +268,9 @@ class SaveRun {
     if (fault == SaveFault::Expired && steps_.lookUps != nullptr && !job.renewed && !stopping()) {
       job.renewed = true;
       Text renewed;
-      if (settleBody(steps_.lookUp(urls_[job.index]).body, renewed) == AnswerOutcome::Address) {
+      Text& title = items_[job.index].title;
+      if (settleBody(steps_.lookUp(urls_[job.index]).body, renewed, &title) ==
+          AnswerOutcome::Address) {
         job.address = std::move(renewed);
         return begin(job);
       }
@@ -259,6 +278,12 @@ class SaveRun {
     if (fault == SaveFault::Expired) fault = SaveFault::NoDownload;
     if (fault == SaveFault::DiskFull) diskFull_ = true;
     over(job.index, {AnswerOutcome::Address, fault});
+    if (fault == SaveFault::None) {
+      ItemFile& file = items_[job.index];
+      file.name = nameOf(job.index, job.address, &job.answer);
+      file.address = std::move(job.address);
+      file.whole = true;
+    }
   }
 
   // Waits for the files under way, and starts those waiting while it may.
@@ -280,8 +305,22 @@ class SaveRun {
   void tellInOrder() {
     while (!unheard_ && told_ < count_ && items_[told_].state == FileState::Over) {
       const std::int32_t index = told_++;
-      unheard_ = !steps_.told(steps_.context, index, items_[index].item);
+      unheard_ = !tell(index, nullptr);
     }
+  }
+
+  // Tells item `index` what it came to, or `unasked`; a whole file is
+  // named first, so that the names are taken in the items' order.
+  bool tell(std::int32_t index, const SavedItem* unasked) {
+    ItemFile& file = items_[index];
+    if (unasked != nullptr) return steps_.told(steps_.context, index, *unasked);
+    if (std::exchange(file.whole, false)) {
+      file.item.fault = offerName(file.name, [&](const FileName& tried, SaveFault& fault) {
+        return steps_.finish(steps_.files, index, file.address, tried, fault);
+      });
+      file.address = Text();
+    }
+    return steps_.told(steps_.context, index, file.item);
   }
 
   const std::string_view* numbers_;

@@ -1,7 +1,7 @@
 // The save of the sounds of a list into one folder: each item looked up,
-// its file named from its address and written beside its final name as a
-// part file, up to kMostFilesAtOnce files side by side, by the rules that
-// both programs keep. The files and the download are the caller's steps.
+// its file written as a part file, up to kMostFilesAtOnce files side by
+// side, and named once whole (save_name.h), by the rules that both
+// programs keep. The files and the download are the caller's steps.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "lookup/save_name.h"
 #include "runtime/base/text.h"
 #include "runtime/http/fetch_pool.h"
+#include "runtime/http/download.h"
 #include "runtime/http/fetched.h"
 
 // Why a sound whose address was found is not saved.
@@ -45,18 +46,25 @@ struct SaveSteps {
   Fetched (*lookUp)(const Text& url);
   // Decodes a name's bytes that are not UTF-8.
   AnsiDecoder ansi;
-  // Opens the part file of `name` in the folder, for the file in `slot`
-  // (below kMostFilesAtOnce): NameTaken when it, or the final name, is
-  // there already; Failed with its `fault` otherwise. Called on the run's
-  // thread, in the items' order.
-  NameOpening (*openPart)(void* files, std::int32_t slot, const FileName& name, SaveFault& fault);
-  // Downloads `address` into the part file open in `slot` and gives it its
-  // final name once whole, the next free name numbered from `name` (the
-  // item's own) when another program took it meanwhile; None when saved.
-  // The part file is gone on any other fault but Held. Called on a thread
-  // of the pool's when it runs work, beside the downloads of other slots.
+  // Opens the part file of `name` in the folder, for item `index`'s file
+  // in `slot` (below kMostFilesAtOnce): NameTaken when it, or the final
+  // name, is there already; Failed with its `fault` otherwise. Called on
+  // the run's thread, in the items' order.
+  NameOpening (*openPart)(void* files, std::int32_t slot, std::int32_t index, const FileName& name,
+                          SaveFault& fault);
+  // Downloads `address` into the part file open in `slot`, telling in
+  // `answer` what the file's answer says of its name; None when the file
+  // is whole, and then kept for `finish`. The part file is gone on any
+  // other fault. Called on a thread of the pool's when it runs work,
+  // beside the downloads of other slots.
   SaveFault (*download)(void* files, std::int32_t slot, std::int32_t index, const Text& address,
-                        const FileName& name);
+                        FileAnswer& answer);
+  // Gives item `index`'s whole file the final name `name`, as come from
+  // `address`: NameTaken when a file has that name; Failed with its
+  // `fault` otherwise (Held leaves the part file). Called on the run's
+  // thread, in the items' order.
+  NameOpening (*finish)(void* files, std::int32_t index, const Text& address, const FileName& name,
+                        SaveFault& fault);
   // The lookup of item `index` begins. May be null.
   void (*started)(void* context, std::int32_t index);
   // What item `index` came to. False ends the run: whoever was told has gone.
@@ -75,8 +83,9 @@ struct SaveSteps {
 // Saves the `count` items whose numbers are at `numbers` and requests at
 // `urls`, telling each in the items' order; their lookups may run ahead
 // and their files side by side (lookUps), and the time a file takes is not
-// charged to the lookups'. The part files are opened in the items' order,
-// so an earlier item has the plain name whichever file ends first. A file
+// charged to the lookups'. The part files are opened under the names their
+// answers give, and the whole files named, in the items' order, so an
+// earlier item has the plain name whichever file ends first. A file
 // whose address, looked up ahead, has expired (Expired) has its sound
 // looked up once more through lookUp and its new address tried once. A
 // lookup that finds no service ends the asking, and so does a full disk,

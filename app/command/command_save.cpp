@@ -172,8 +172,8 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
   saveUnderWay = &save.files;
   SetConsoleCtrlHandler(onConsoleEnd, TRUE);
   runSaves(items.numbers(), items.count(), urls,
-           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, nullptr,
-            tellSaved, &save, &save.files, &lookUps, jobs});
+           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download,
+            SaveFiles::finish, nullptr, tellSaved, &save, &save.files, &lookUps, jobs});
   SetConsoleCtrlHandler(onConsoleEnd, FALSE);
   saveUnderWay = nullptr;
   clearProgress(save);

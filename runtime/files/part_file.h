@@ -50,8 +50,8 @@ class PartFile {
   // CannotWrite when nothing is open.
   FileFault finish();
 
-  // After finish gave NameTaken: the same, to `name` in the same folder,
-  // which becomes the final name.
+  // The same, to `name` in the same folder, which becomes the final name:
+  // for the part file open, or after a finish that gave NameTaken.
   FileFault finishAs(std::u16string_view name);
 
   // Closes and removes the part file; nothing when none is open.

@@ -119,6 +119,11 @@ FileFault PartFile::finish() {
 }
 
 FileFault PartFile::finishAs(std::u16string_view name) {
+  if (file_ != nullptr) {
+    CloseHandle(file_);
+    file_ = nullptr;
+    awaitsName_ = true;
+  }
   if (!awaitsName_) return FileFault::CannotWrite;
   if (!isPlainName(name)) return FileFault::CannotWrite;
   const wchar_t* final = finalPath();

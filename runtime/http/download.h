@@ -41,6 +41,17 @@ struct DownloadBounds {
   std::uint64_t largest = 1ull << 31;  // 2 GiB, this size itself allowed
 };
 
+// What the answer that brought the file whole says of its name, each field
+// NUL-ended, empty when the answer has none or it does not fit.
+struct FileAnswer {
+  // Room for a file name of a hundred and more Chinese characters, each
+  // percent-encoded UTF-8 (9 bytes), beside a plain one.
+  char disposition[2048];
+  char contentType[128];
+  // The path and query of the place that answered, after the redirections.
+  char reached[2048];
+};
+
 // A file takes at most this many requests, the parts that bring less than
 // the rest among them.
 inline constexpr std::int32_t kMostRequestsPerFile = 64;
@@ -50,7 +61,8 @@ inline constexpr std::uint32_t kDownloadBufferSize = 256 * 1024;
 
 // Downloads `url` (http or https) into `sink`, on the caller's thread.
 // `refusedWith`, when given, gets the status of an answer that ended it as
-// BadStatus (0 for any other end).
+// BadStatus (0 for any other end); `answer`, when given, what the last
+// answer of the whole file said of its name (all empty before one).
 DownloadEnd downloadFile(const Text& url, const DownloadSink& sink,
                          const DownloadBounds& bounds = DownloadBounds(),
-                         std::uint32_t* refusedWith = nullptr);
+                         std::uint32_t* refusedWith = nullptr, FileAnswer* answer = nullptr);

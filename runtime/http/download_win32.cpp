@@ -68,8 +68,9 @@ bool isHtml(HINTERNET request) {
 
 class Download {
  public:
-  Download(const DownloadSink& sink, const DownloadBounds& bounds, unsigned char* buffer)
-      : sink_(sink), bounds_(bounds), buffer_(buffer) {}
+  Download(const DownloadSink& sink, const DownloadBounds& bounds, unsigned char* buffer,
+           FileAnswer* answer)
+      : sink_(sink), bounds_(bounds), buffer_(buffer), answer_(answer) {}
 
   DownloadEnd run(HINTERNET root, const Text& url, const FetchTarget& start) {
     std::int32_t retriesLeft = bounds_.retries;
@@ -121,7 +122,7 @@ class Download {
       return takePart(answer.get(), true);
     }
     if (status == 206 && ranged) return takePart(answer.get(), false);
-    if (status == 200) return takeWhole(answer.get());
+    if (status == 200) return takeWhole(answer.get(), target);
     refusedWith_ = status;
     return ended(DownloadEnd::BadStatus);
   }
@@ -149,8 +150,9 @@ class Download {
   }
 
   // A 200: the whole file, from its first byte.
-  Step takeWhole(HINTERNET answer) {
+  Step takeWhole(HINTERNET answer, const FetchTarget& target) {
     if (isHtml(answer)) return ended(DownloadEnd::NotAudio);
+    keepNaming(answer, target);
     char field[kFieldSize];
     std::uint64_t length = kUnknown;
     if (!queryHeaderText(answer, HTTP_QUERY_CONTENT_LENGTH, field, sizeof field) ||
@@ -184,6 +186,20 @@ class Download {
     if (!sink_.startOver(sink_.context)) return false;
     written_ = 0;
     return true;
+  }
+
+  void keepNaming(HINTERNET answer, const FetchTarget& target) {
+    if (answer_ == nullptr) return;
+    if (!queryHeaderText(answer, HTTP_QUERY_CONTENT_DISPOSITION, answer_->disposition,
+                         sizeof answer_->disposition)) {
+      answer_->disposition[0] = '\0';
+    }
+    if (!queryHeaderText(answer, HTTP_QUERY_CONTENT_TYPE, answer_->contentType,
+                         sizeof answer_->contentType)) {
+      answer_->contentType[0] = '\0';
+    }
+    static_assert(sizeof answer_->reached >= sizeof target.objectName, "any path fits");
+    std::memcpy(answer_->reached, target.objectName, sizeof target.objectName);
   }
 
   // The strong ETag, else a strong Last-Modified date: what If-Range names.
@@ -268,6 +284,7 @@ class Download {
   const DownloadSink& sink_;
   const DownloadBounds& bounds_;
   unsigned char* const buffer_;
+  FileAnswer* const answer_;
   std::uint64_t written_ = 0;           // the bytes the sink has
   std::uint64_t expected_ = kUnknown;   // the file's length, once an answer names it
   std::uint64_t answerEnd_ = kUnknown;  // where the answer under way ends, when it says
@@ -285,8 +302,9 @@ class Download {
 }  // namespace
 
 DownloadEnd downloadFile(const Text& url, const DownloadSink& sink, const DownloadBounds& bounds,
-                         std::uint32_t* refusedWith) {
+                         std::uint32_t* refusedWith, FileAnswer* answer) {
   if (refusedWith != nullptr) *refusedWith = 0;
+  if (answer != nullptr) *answer = FileAnswer();
   FetchTarget target;
   if (url.length() == 0 || !crackFetchUrl(url, target)) return DownloadEnd::NoAnswer;
   HINTERNET root = processFetchSession().rootHandle();
@@ -294,7 +312,7 @@ DownloadEnd downloadFile(const Text& url, const DownloadSink& sink, const Downlo
   std::unique_ptr<unsigned char, BufferReleaser> buffer(
       static_cast<unsigned char*>(heapTryAllocate(kDownloadBufferSize)));
   if (!buffer) return DownloadEnd::Broken;
-  Download download(sink, bounds, buffer.get());
+  Download download(sink, bounds, buffer.get(), answer);
   const DownloadEnd end = download.run(root, url, target);
   if (refusedWith != nullptr && end == DownloadEnd::BadStatus)
     *refusedWith = download.refusedWith();

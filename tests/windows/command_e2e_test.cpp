@@ -785,6 +785,36 @@ TEST(CommandSaveTest, SavesEachSoundFoundIntoTheFolderItMakes) {
   EXPECT_TRUE(holdsThePattern(folder + "\\3.mp3", kFileSize));
 }
 
+// Sounds kept under codes are named as their service or their server name
+// them, each file whole; two of one title give the plain name to the
+// earlier, though its file ends last.
+TEST(CommandSaveTest, NamesEachFileAsItsServiceOrServerDoes) {
+  ServedFile file = fileOf(kFileSize);
+  nameByTheServer(file);
+  FileServer files(file);
+  ServedFile capped = fileOf(kFileSize);
+  capped.bytesPerSecond = 2 * 1024 * 1024;
+  FileServer slow(capped);
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  std::string numbers, lines;
+  std::vector<std::string> names;
+  const std::string folder = newFolder("named");
+  for (const CodedSound& sound : codedSounds(files, slow)) {
+    service.script(forSound(sound.sound, {okAnswer(sound.answer)}));
+    numbers += " " + sound.sound;
+    lines += sound.sound + "\t" + folder + "\\" + sound.name + "\r\n";
+    names.push_back(sound.name);
+  }
+  const CommandResult result = runCommand("--tsv --save " + folder + numbers);
+  EXPECT_EQ(result.exitStatus, 0u) << result.error;
+  EXPECT_EQ(result.output, lines);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(filesIn(folder), names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(holdsThePattern(folder + "\\" + name, kFileSize)) << name;
+  }
+}
+
 TEST(CommandSaveTest, NeverOverwritesAFile) {
   FileServer files(fileOf(kFileSize));
   LoopbackServer service(programPaths().servicePort);

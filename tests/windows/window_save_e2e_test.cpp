@@ -205,6 +205,34 @@ INSTANTIATE_TEST_SUITE_P(
                  {}}),
     RowName());
 
+// Sounds kept under codes are named as their service or their server name
+// them, the box naming each file; two of one title give the plain name to
+// the earlier, though its file ends last.
+TEST_F(WindowSaveTest, NamesEachFileAsItsServiceOrServerDoes) {
+  ServedFile file = fileOf(kFileSize);
+  nameByTheServer(file);
+  FileServer files(file);
+  FileServer slow(fileOf(kFileSize, 2 * 1024 * 1024));
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  std::string typed, lines;
+  std::vector<std::string> names;
+  for (const CodedSound& sound : codedSounds(files, slow)) {
+    service.script(forSound(sound.sound, {okAnswer(sound.answer)}));
+    typed += sound.sound + " ";
+    lines += "\r\n" + sound.name;
+    names.push_back(sound.name);
+  }
+  ASSERT_NO_FATAL_FAILURE(startProgram());
+  typeText(typed);
+  pressCtrlS();
+  EXPECT_EQ(closeMessageBox(30000), "已保存到：" + downloads_ + "（7/7）" + lines);
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(filesIn(downloads_), names);
+  for (const std::string& name : names) {
+    EXPECT_TRUE(holdsThePattern(downloads_ + "\\" + name, kFileSize)) << name;
+  }
+}
+
 // --- the menu of "下载" ------------------------------------------------------------
 
 TEST_F(WindowSaveTest, TheMenuOfDownloadCopiesOrSaves) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "lookup/save_name.h"
+#include "tests/portable/lookup/some_gbk.h"
 #include "tests/shared/row_name.h"
 
 #ifdef _WIN32
@@ -18,25 +19,8 @@ namespace {
 
 constexpr char kNumber[] = "731685";
 
-// Two GBK characters, 夜 (D2 B9) and 曲 (C7 FA), and ASCII; any other byte
-// is '?'.
-std::int32_t twoGbkCharacters(std::string_view bytes, char16_t* out, std::int32_t room) {
-  std::int32_t written = 0;
-  for (std::size_t at = 0; at < bytes.size() && written < room; ++at) {
-    const std::string_view pair = bytes.substr(at, 2);
-    if (pair == "\xD2\xB9" || pair == "\xC7\xFA") {
-      out[written++] = pair == "\xD2\xB9" ? u'\u591C' : u'\u66F2';
-      ++at;
-    } else {
-      const auto byte = static_cast<unsigned char>(bytes[at]);
-      out[written++] = byte < 0x80 ? byte : u'?';
-    }
-  }
-  return written;
-}
-
 std::u16string nameFor(std::string_view address, std::string_view number = kNumber) {
-  return std::u16string(fileNameFor(address, number, twoGbkCharacters).view());
+  return std::u16string(fileNameFor(address, number, someGbkCharacters).view());
 }
 
 struct NameCase {

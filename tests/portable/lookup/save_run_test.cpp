@@ -18,11 +18,13 @@ namespace {
 constexpr char kWebHost[] = "www.example.com";
 
 // The fake service's answer to each URL: an address's file name, "-" for a
-// missing sound, "" for no answer at all.
+// missing sound, "" for no answer at all, or a whole answer ("{...}").
 std::vector<std::string> answers;
 std::size_t lookups = 0;
-// The names on the fake disk, and what each download does.
+// The names on the fake disk, the part file each item has open, and what
+// each download does.
 std::set<std::u16string> names;
+std::map<std::int32_t, std::u16string> parts;
 std::vector<SaveFault> downloads;
 std::size_t downloaded = 0;
 std::vector<std::string> events;
@@ -33,7 +35,9 @@ Fetched fakeLookUp(const Text& url) {
   const std::string& answer = answers.at(lookups++);
   if (answer.empty()) return {FetchEnd::NoAnswer, ByteSet()};
   const std::string body = answer == "-" ? R"({"msg":"Sound not exist"})"
-                                         : R"({"source":"http:\/\/x\/)" + answer + R"("})";
+                           : answer.front() == '{'
+                               ? answer
+                               : R"({"source":"http:\/\/x\/)" + answer + R"("})";
   return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size())};
 }
 
@@ -41,10 +45,30 @@ std::int32_t noAnsi(std::string_view, char16_t*, std::int32_t) { return 0; }
 
 std::string narrow(std::u16string_view wide) { return std::string(wide.begin(), wide.end()); }
 
-NameOpening fakeOpen(void*, std::int32_t, const FileName& name, SaveFault&) {
+bool hasPart(const std::u16string& name) {
+  for (const auto& part : parts) {
+    if (part.second == name) return true;
+  }
+  return false;
+}
+
+NameOpening fakeOpen(void*, std::int32_t, std::int32_t index, const FileName& name, SaveFault&) {
   const std::u16string wide(name.view());
-  if (!names.insert(wide).second) return NameOpening::NameTaken;
+  if (names.count(wide) > 0 || hasPart(wide)) return NameOpening::NameTaken;
+  parts[index] = wide;
   events.push_back("open " + narrow(wide));
+  return NameOpening::Opened;
+}
+
+// A whole file named as its part file was opened goes unsaid; any other
+// name is an event.
+NameOpening fakeFinish(void*, std::int32_t index, const Text&, const FileName& name, SaveFault&) {
+  const std::u16string wide(name.view());
+  if (names.count(wide) > 0) return NameOpening::NameTaken;
+  names.insert(wide);
+  if (parts.at(index) != wide)
+    events.push_back("name " + std::to_string(index) + " " + narrow(wide));
+  parts.erase(index);
   return NameOpening::Opened;
 }
 
@@ -53,15 +77,24 @@ NameOpening fakeOpen(void*, std::int32_t, const FileName& name, SaveFault&) {
 std::uint64_t clockNow = 0;
 std::uint64_t downloadMilliseconds = 0;
 // Where given, what the download of an item comes to, in place of the next
-// of `downloads`.
+// of `downloads`, and the Content-Disposition of its answer.
 std::map<std::int32_t, SaveFault> downloadOf;
+std::map<std::int32_t, std::string> dispositionOf;
 
 SaveFault fakeDownload(void*, std::int32_t, std::int32_t index, const Text& address,
-                       const FileName&) {
+                       FileAnswer& answer) {
   events.push_back("download " + std::to_string(index) + " " + std::string(address.view()));
   clockNow += downloadMilliseconds;
+  answer = FileAnswer();
+  const auto disposition = dispositionOf.find(index);
+  if (disposition != dispositionOf.end()) {
+    disposition->second.copy(answer.disposition, sizeof answer.disposition - 1);
+  }
   const auto scripted = downloadOf.find(index);
-  return scripted != downloadOf.end() ? scripted->second : downloads.at(downloaded++);
+  const SaveFault fault =
+      scripted != downloadOf.end() ? scripted->second : downloads.at(downloaded++);
+  if (fault != SaveFault::None) parts.erase(index);
+  return fault;
 }
 
 bool fakeTold(void*, std::int32_t index, const SavedItem& item) {
@@ -71,7 +104,7 @@ bool fakeTold(void*, std::int32_t index, const SavedItem& item) {
   return index < lastToldIndex;
 }
 
-const SaveSteps kSteps = {fakeLookUp, noAnsi,   fakeOpen, fakeDownload,
+const SaveSteps kSteps = {fakeLookUp, noAnsi,   fakeOpen, fakeDownload, fakeFinish,
                           nullptr,    fakeTold, nullptr,  nullptr};
 
 struct SaveRunTest : testing::Test {
@@ -79,6 +112,8 @@ struct SaveRunTest : testing::Test {
     lookups = 0;
     downloaded = 0;
     names.clear();
+    parts.clear();
+    dispositionOf.clear();
     events.clear();
     lastToldIndex = 1000;
     clockNow = 0;
@@ -247,8 +282,12 @@ struct ClockPool {
     if (slots[slot].work != nullptr) mostFiles = std::max(mostFiles, ++filesNow);
   }
 
+  // The answer giving the address of `file`, or `file` itself when it is a
+  // whole answer.
   static Fetched address(const std::string& file) {
-    const std::string body = R"({"source":"http:\/\/x\/)" + file + R"("})";
+    return answer(file.front() == '{' ? file : R"({"source":"http:\/\/x\/)" + file + R"("})");
+  }
+  static Fetched answer(const std::string& body) {
     return {FetchEnd::Answered, ByteSet::copyOf(body.data(), body.size()), 200};
   }
   static Fetched missing() {
@@ -355,7 +394,7 @@ TEST_F(SaveRunTest, AnExpiredAddressIsLookedUpOnceMore) {
 }
 
 // A pool on the fake clock that runs the files too: items "1".."N" each
-// looked up in 100 ms to "<n>.mp3", or to the name given.
+// looked up in 100 ms to the file given, or to the whole answer given.
 struct SideBySide {
   ClockPool clock;
   FetchPool pool = {ClockPool::start, ClockPool::next,     ClockPool::now, 20000,
@@ -468,6 +507,25 @@ TEST_F(SaveRunTest, TheEarlierItemHasThePlainNameWhicheverEndsFirst) {
                         "ask 1 at 0", "ask 2 at 0", "open a.mp3", "open a (2).mp3",
                         "download 1 http://x/a.mp3", "download 0 http://x/a.mp3",
                         "told 0 " + kAddressOutcome + " ", "told 1 " + kAddressOutcome + " "}));
+}
+
+// A name known only once the file's answer comes is taken in the items'
+// order too: the later items' files end first and are named after the
+// earlier ones'. A title names the part file from the start, and the
+// whole file in turn.
+TEST_F(SaveRunTest, ANameFromTheFilesAnswerIsTakenInTheItemsOrder) {
+  downloads.assign(3, SaveFault::None);
+  dispositionOf = {{0, "attachment; filename=song.mp3"}, {1, "attachment; filename=song.mp3"}};
+  SideBySide run;
+  EXPECT_EQ(
+      run.run({"a", "b", R"({"source":"http:\/\/x\/c","title":"song"})"}, 4, {2000, 500, 100}), 3);
+  EXPECT_EQ(events,
+            (std::vector<std::string>{"ask 1 at 0", "ask 2 at 0", "ask 3 at 0", "open 1.mp3",
+                                      "open 2.mp3", "open song.mp3", "download 2 http://x/c",
+                                      "download 1 http://x/b", "download 0 http://x/a",
+                                      "name 0 song.mp3", "told 0 " + kAddressOutcome + " ",
+                                      "name 1 song (2).mp3", "told 1 " + kAddressOutcome + " ",
+                                      "name 2 song (3).mp3", "told 2 " + kAddressOutcome + " "}));
 }
 
 // A full disk: the files under way end (the files' own steps stop them),

@@ -135,6 +135,20 @@ void FileServer::serve(SOCKET client) {
     requests_.push_back(head);
   }
 
+  // "GET <path> HTTP/1.1".
+  const std::size_t pathEnd = head.size() > 4 ? head.find(' ', 4) : std::string::npos;
+  const std::string path = pathEnd == std::string::npos ? "" : head.substr(4, pathEnd - 4);
+  const auto redirect = file_.redirects.find(path);
+  if (redirect != file_.redirects.end()) {
+    sendText(client, "HTTP/1.1 302 Found\r\nLocation: " + redirect->second +
+                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    shutdown(client, SD_SEND);
+    waitForClose(client);
+    closesocket(client);
+    return;
+  }
+  const auto disposition = file_.dispositions.find(path);
+
   // "bytes=N-" of a request that names this file (or names none) gets the
   // rest of the file from N, or 416 when N is at its end or past it.
   std::uint64_t from = 0;
@@ -147,6 +161,9 @@ void FileServer::serve(SOCKET client) {
     part = true;
   }
   std::string common = "Date: " + (file_.date.empty() ? httpDateNow() : file_.date) + "\r\n";
+  if (disposition != file_.dispositions.end()) {
+    common += "Content-Disposition: " + disposition->second + "\r\n";
+  }
   if (file_.ranges) common += "Accept-Ranges: bytes\r\n";
   if (!file_.etag.empty()) common += "ETag: " + file_.etag + "\r\n";
   if (!file_.lastModified.empty()) common += "Last-Modified: " + file_.lastModified + "\r\n";

@@ -2,8 +2,9 @@
 // it serves one file of a byte pattern made on the fly, so a file of any
 // size costs no memory, with or without its length announced, chunked,
 // with byte ranges or without (a range past the end answered 416), with
-// answers that break off and 206s that bring less or go wrong. It writes
-// down the head of each request. Each connection has a thread of its own;
+// answers that break off and 206s that bring less or go wrong, under a
+// name of its header's or after a redirection. It writes down the head of
+// each request. Each connection has a thread of its own;
 // the destructor stops them all and closes every socket.
 #pragma once
 
@@ -12,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -58,6 +60,10 @@ struct ServedFile {
   int wrongParts = 0;
   // When not empty, the Content-Type of a 206.
   std::string partContentType;
+  // The Content-Disposition of the file's answers, by the path asked for.
+  std::map<std::string, std::string> dispositions;
+  // The paths answered with a 302 to another place, which may be a path.
+  std::map<std::string, std::string> redirects;
 };
 
 class FileServer {
