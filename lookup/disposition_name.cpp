@@ -1,15 +1,11 @@
-// See disposition_name.h. The header is read once into its parameters,
-// the quoted ones unescaped into a buffer of their own; then the name.
+// See disposition_name.h. The header is read part by part, the type first:
+// each part a name and, after '=', a value, quoted ones unescaped into a
+// buffer of their own; then the name.
 #include "lookup/disposition_name.h"
 
 #include <cstdint>
 
 namespace {
-
-// The first `count` bytes of `text`, or all of it (npos included).
-std::string_view head(std::string_view text, std::size_t count) {
-  return std::string_view(text.data(), count < text.size() ? count : text.size());
-}
 
 char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -27,51 +23,57 @@ void skipBlanks(std::string_view& text) {
   while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
 }
 
-std::string_view trimmed(std::string_view text) {
+// Takes what comes before the first of `ends` (or all of `text`), without
+// the blanks around it; the end stays in `text`.
+std::string_view takeUpTo(std::string_view& text, const char* ends) {
   skipBlanks(text);
-  while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
-  return text;
+  std::size_t end = text.find_first_of(ends);
+  if (end == std::string_view::npos) end = text.size();
+  std::string_view taken(text.data(), end);
+  text.remove_prefix(end);
+  while (!taken.empty() && isBlank(taken.back())) taken.remove_suffix(1);
+  return taken;
 }
 
-// A parameter's value: a quoted string unescaped into `out`, or a token up
-// to the next ';'. False when a quoted string never ends or is followed by
-// anything but blanks before the next ';'.
-bool takeValue(std::string_view& text, NameBytes& out) {
-  out.length = 0;
-  if (text.empty() || text.front() != '"') {
-    const std::size_t end = text.find(';');
-    const std::string_view token = trimmed(head(text, end));
-    text.remove_prefix(end == std::string_view::npos ? text.size() : end);
-    for (const char byte : token) {
-      if (byte == '"' || !out.add(byte)) return false;
+// Takes one part of the header, up to its ';' or the end: its `name`, and
+// after an '=' its value, a token or a quoted string in which a backslash
+// escapes '"' and itself, into `value`. False when it is not well-formed.
+bool takePart(std::string_view& header, std::string_view& name, NameBytes& value) {
+  value.length = 0;
+  name = takeUpTo(header, "=;");
+  if (header.empty() || header.front() == ';') return true;
+  header.remove_prefix(1);
+  skipBlanks(header);
+  if (header.empty() || header.front() != '"') {
+    for (const char byte : takeUpTo(header, ";")) {
+      if (byte == '"' || !value.add(byte)) return false;
     }
-    return true;
+    return !name.empty();
   }
   std::size_t at = 1;
-  for (;; ++at) {
-    if (at == text.size()) return false;
-    if (text[at] == '"') break;
-    if (text[at] == '\\' && at + 1 < text.size() && (text[at + 1] == '"' || text[at + 1] == '\\')) {
+  for (; at < header.size() && header[at] != '"'; ++at) {
+    if (header[at] == '\\' && at + 1 < header.size() &&
+        (header[at + 1] == '"' || header[at + 1] == '\\')) {
       ++at;
     }
-    if (!out.add(text[at])) return false;
+    if (!value.add(header[at])) return false;
   }
-  text.remove_prefix(at + 1);
-  skipBlanks(text);
-  return text.empty() || text.front() == ';';
+  if (at == header.size()) return false;
+  header.remove_prefix(at + 1);
+  skipBlanks(header);
+  return !name.empty() && (header.empty() || header.front() == ';');
 }
 
 // RFC 8187's charset'language'value, percent-decoded into units.
 bool extendedValue(std::string_view value, NameUnits& out) {
-  const std::size_t charsetEnd = value.find('\'');
-  if (charsetEnd == std::string_view::npos) return false;
-  const std::size_t languageEnd = value.find('\'', charsetEnd + 1);
-  if (languageEnd == std::string_view::npos) return false;
-  const std::string_view charset = head(value, charsetEnd);
+  const std::string_view charset = takeUpTo(value, "'");
   const bool utf8 = equalNoCase(charset, "utf-8");
-  if (!utf8 && !equalNoCase(charset, "iso-8859-1")) return false;
+  if (value.empty() || (!utf8 && !equalNoCase(charset, "iso-8859-1"))) return false;
+  value.remove_prefix(1);
+  takeUpTo(value, "'");
+  if (value.empty()) return false;
+  value.remove_prefix(1);
   NameBytes decoded;
-  value.remove_prefix(languageEnd + 1);
   if (!appendPercentDecoded(value, decoded)) return false;
   out.length = 0;
   if (utf8) return isAsciiOrUtf8(decoded.view()) && appendDecodedAs(decoded.view(), nullptr, out);
@@ -93,33 +95,23 @@ bool lastComponent(NameUnits& out) {
 }  // namespace
 
 bool dispositionNameUnits(std::string_view value, AnsiDecoder ansi, NameUnits& out) {
-  const std::size_t typeEnd = value.find(';');
-  const std::string_view type = trimmed(head(value, typeEnd));
-  if (!equalNoCase(type, "attachment") && !equalNoCase(type, "inline")) return false;
-  value.remove_prefix(typeEnd == std::string_view::npos ? value.size() : typeEnd);
+  NameBytes part;
   NameBytes plain;
   bool hasPlain = false;
   bool hasExtended = false;
-  NameBytes parameter;
-  while (!value.empty()) {
-    value.remove_prefix(1);  // the ';'
-    const std::size_t equals = value.find('=');
-    const std::size_t next = value.find(';');
-    if (trimmed(head(value, next)).empty()) {
-      value.remove_prefix(next == std::string_view::npos ? value.size() : next);
-      continue;  // an empty parameter, or a ';' at the end
-    }
-    if (equals == std::string_view::npos || equals > next) return false;
-    const std::string_view name = trimmed(head(value, equals));
-    value.remove_prefix(equals + 1);
-    skipBlanks(value);
-    if (name.empty() || !takeValue(value, parameter)) return false;
-    if (equalNoCase(name, "filename*") && !hasExtended) {
-      hasExtended = extendedValue(parameter.view(), out);
-    } else if (equalNoCase(name, "filename") && !hasPlain) {
+  for (bool type = true;; type = false) {
+    std::string_view name;
+    if (!takePart(value, name, part)) return false;
+    if (type) {
+      if (!equalNoCase(name, "attachment") && !equalNoCase(name, "inline")) return false;
+    } else if (!hasExtended && equalNoCase(name, "filename*")) {
+      hasExtended = extendedValue(part.view(), out);
+    } else if (!hasPlain && equalNoCase(name, "filename")) {
       hasPlain = true;
-      plain = parameter;
+      plain = part;
     }
+    if (value.empty()) break;
+    value.remove_prefix(1);  // the ';'
   }
   if (!hasExtended) {
     out.length = 0;

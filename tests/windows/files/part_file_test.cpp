@@ -237,6 +237,18 @@ TEST(PartFileTest, AFinalNameTakenMeanwhileKeepsBothFiles) {
   EXPECT_EQ(namesIn(another.path()), Names{L"song.mp3"});
 }
 
+// A whole part file given a name known only once its download ended.
+TEST(PartFileTest, AnOpenPartFileIsFinishedUnderAnotherName) {
+  Scratch folder;
+  PartFile part;
+  ASSERT_EQ(part.open(folder.path().c_str(), u"1.mp3"), PartOpening::Opened);
+  ASSERT_EQ(part.write("mine", 4), FileFault::None);
+  EXPECT_EQ(part.finishAs(u"\u591C\u66F2.mp3"), FileFault::None);
+  EXPECT_EQ(std::wstring(part.finalPath()), folder / L"\u591C\u66F2.mp3");
+  EXPECT_EQ(namesIn(folder.path()), Names{L"\u591C\u66F2.mp3"});
+  EXPECT_EQ(contentOf(folder / L"\u591C\u66F2.mp3"), "mine");
+}
+
 TEST(PartFileTest, AnUnfinishedPartFileIsRemoved) {
   Scratch folder;
   PartFile discarded;
