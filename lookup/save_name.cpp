@@ -105,18 +105,25 @@ void append(FileName& name, std::u16string_view part) {
 }
 
 // `head`, then `stem` cut where the whole would be too long (never between
-// the two halves of a surrogate pair), then `tail`; the caller keeps head
-// and tail short.
+// the two halves of a surrogate pair, and without the blanks and dots the
+// cut leaves at its end), then `tail`; the caller keeps head and tail
+// short. A name the cut makes a device's gets '_' before it.
 FileName composed(std::u16string_view head, std::u16string_view stem, std::u16string_view tail) {
+  const std::u16string_view whole = stem;
   std::size_t room = static_cast<std::size_t>(kLongestFileName) - head.size() - tail.size();
   if (stem.size() > room) {
     if (stem[room - 1] >= 0xD800 && stem[room - 1] <= 0xDBFF) --room;
     stem.remove_suffix(stem.size() - room);
+    while (!stem.empty() && (stem.back() == u' ' || stem.back() == u'.')) stem.remove_suffix(1);
+    if (stem.empty()) stem = u"_";
   }
   FileName name;
   append(name, head);
   append(name, stem);
   append(name, tail);
+  if (head.empty() && stem.size() < whole.size() && isDeviceName(name.view())) {
+    return composed(u"_", whole, tail);
+  }
   return name;
 }
 

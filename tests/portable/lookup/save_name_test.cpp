@@ -181,6 +181,10 @@ TEST(FileNameTest, StaysWithinTheBoundKeepingTheExtension) {
        repeated(u"a", 114) + kEmoji + u".mp3"},
       {"DeviceAtTheBound", u"CON." + repeated(u"a", 130) + u".mp3",
        u"_CON." + repeated(u"a", 111) + u".mp3"},
+      // The cut leaves no blanks or dots before the extension, nor a device.
+      {"DeviceOnceCut", u"CON" + repeated(u" ", 197) + u"a.mp3", u"_CON.mp3"},
+      {"DeviceWithADotOnceCut", u"aux." + repeated(u".", 150) + u"b.flac", u"_aux.flac"},
+      {"BlanksAndDotsAtTheCut", u"a" + repeated(u" .", 100) + u"b.mp3", u"a.mp3"},
   };
   for (const LongCase& c : cases) {
     const std::u16string name = nameFor("http://h/" + utf8Of(c.segment));
