@@ -1,8 +1,10 @@
 // A download written as "<final name>.brennic.part" beside its final name,
 // and given that name only once it is complete: the final name never shows
-// a half-written file, and no existing file is ever opened or overwritten
-// but a part file of this tool's own name that no process holds (the
-// leftover of a run that was killed).
+// a half-written file, and no existing file is ever opened or overwritten.
+// A part file of this tool's own name that no process holds and that is
+// not kept (the leftover of a run that was killed) is replaced by a new
+// one, never written, nor what a link of its name leads to. A whole part
+// file that could not be renamed is kept: read-only, never taken again.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +27,9 @@ class PartFile {
   ~PartFile();
 
   // Creates "<folder>\<name>.brennic.part" for writing, after discarding
-  // the part file this one held; a leftover of that name is emptied and
-  // taken. NameTaken when the final "<folder>\<name>" exists already, or
-  // another running save holds that part file; CannotWrite also for a
+  // the part file this one held; a leftover of that name is replaced.
+  // NameTaken when the final "<folder>\<name>" exists already, or that part
+  // file is held (by another running save) or kept; CannotWrite also for a
   // name that is not one plain name (empty, holding \ / : or NUL, or
   // ending in a dot or a blank).
   PartOpening open(const wchar_t* folder, std::u16string_view name);
@@ -41,17 +43,16 @@ class PartFile {
 
   std::uint64_t written() const noexcept { return written_; }
 
-  // Closes the part file and renames it to the final name, never over an
-  // existing file. A refusal because another program holds the file is
-  // tried again for up to 5 seconds; then Held, which leaves the complete
-  // part file where it is, no longer this one's to remove. NameTaken (the
-  // name was taken during the download) keeps it this one's, for
-  // finishAs; any other refusal removes it and gives CannotWrite.
-  // CannotWrite when nothing is open.
+  // Renames the part file, still open, to the final name, never over an
+  // existing file, and closes it. A refusal because another program holds
+  // the file is tried again for up to 5 seconds; then Held, which leaves
+  // the complete part file where it is, marked kept and no longer this
+  // one's to remove. NameTaken (the name was taken during the download)
+  // keeps it open, for finishAs; any other refusal removes it and gives
+  // CannotWrite. CannotWrite when nothing is open.
   FileFault finish();
 
-  // The same, to `name` in the same folder, which becomes the final name:
-  // for the part file open, or after a finish that gave NameTaken.
+  // The same, to `name` in the same folder, which becomes the final name.
   FileFault finishAs(std::u16string_view name);
 
   // Closes and removes the part file; nothing when none is open.
@@ -70,8 +71,7 @@ class PartFile {
  private:
   FileFault rename();
 
-  void* file_ = nullptr;
-  bool awaitsName_ = false;  // closed whole, its final name taken
+  void* file_ = nullptr;  // open from its opening until it is renamed, kept or discarded
   // The final path and the part path, each ending in NUL.
   OwnedArray<wchar_t> paths_;
   std::int32_t partAt_ = 0;

@@ -11,6 +11,10 @@ namespace {
 
 constexpr wchar_t kPartEnding[] = L".brennic.part";
 constexpr std::int32_t kPartEndingLength = sizeof kPartEnding / sizeof *kPartEnding - 1;
+// A part file is made afresh under this ending beside a leftover, then
+// renamed over it.
+constexpr wchar_t kFreshEnding[] = L".new";
+constexpr std::int32_t kFreshEndingLength = sizeof kFreshEnding / sizeof *kFreshEnding - 1;
 // How long a file held by another program (a virus scanner) is waited for.
 constexpr DWORD kHeldFor = 5000;
 
@@ -33,6 +37,59 @@ FileFault faultOf(DWORD error) {
 
 bool isTakenError(DWORD error) {
   return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+// Shared for deletion, so that it can be renamed while still open and a
+// save given up from another thread can remove it while a write is still
+// under way; not for writing, so that another save's look at it tells that
+// it is held.
+HANDLE createPart(const wchar_t* path) {
+  return CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                     FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// A part file that no process holds and that is not kept (read-only) is
+// the leftover of a run that was killed. It is only looked at: through a
+// link, the look reaches the link's target, which it never writes.
+bool isLeftover(const wchar_t* part) {
+  HANDLE look =
+      CreateFileW(part, GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (look == INVALID_HANDLE_VALUE) return false;
+  BY_HANDLE_FILE_INFORMATION information;
+  const bool kept = !GetFileInformationByHandle(look, &information) ||
+                    (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+  CloseHandle(look);
+  return !kept;
+}
+
+// A part file made afresh beside the leftover at `part` and renamed over
+// it, which replaces the leftover's name, never what a link of that name
+// leads to; null when that cannot be done.
+HANDLE replaceLeftover(const wchar_t* part) {
+  const auto partLength = static_cast<std::int32_t>(std::wcslen(part));
+  OwnedArray<wchar_t> fresh =
+      OwnedArray<wchar_t>::tryWithCount(partLength + kFreshEndingLength + 1);
+  if (fresh.isEmpty()) return nullptr;
+  for (std::int32_t at = 0; at < partLength; ++at) fresh[at] = part[at];
+  for (std::int32_t at = 0; at <= kFreshEndingLength; ++at)
+    fresh[partLength + at] = kFreshEnding[at];
+  const CallPath freshPath(fresh.values());
+  HANDLE file = createPart(freshPath.get());
+  if (file == INVALID_HANDLE_VALUE) return nullptr;
+  if (!MoveFileExW(freshPath.get(), CallPath(part).get(), MOVEFILE_REPLACE_EXISTING)) {
+    CloseHandle(file);
+    DeleteFileW(freshPath.get());
+    return nullptr;
+  }
+  return file;
+}
+
+// Marks a whole part file that cannot be renamed as kept, through its
+// handle before it is closed: read-only, which no leftover is.
+void markKept(HANDLE file) {
+  FILE_BASIC_INFO basic = {};
+  basic.FileAttributes = FILE_ATTRIBUTE_READONLY;
+  SetFileInformationByHandle(file, FileBasicInfo, &basic, sizeof basic);
 }
 
 }  // namespace
@@ -65,18 +122,12 @@ PartOpening PartFile::open(const wchar_t* folder, std::u16string_view name) {
   if (GetFileAttributesW(CallPath(finalPath()).get()) != INVALID_FILE_ATTRIBUTES) {
     return PartOpening::NameTaken;
   }
-  // Shared for deletion, so that a save given up from another thread can
-  // remove the part file while a write is still under way; not for
-  // writing, so that another save's open tells that it is held.
   const CallPath part(partPath());
-  HANDLE file = CreateFileW(part.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                            CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  HANDLE file = createPart(part.get());
   if (file == INVALID_HANDLE_VALUE && isTakenError(GetLastError())) {
-    file = CreateFileW(part.get(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                       TRUNCATE_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION) {
-      return PartOpening::NameTaken;
-    }
+    if (!isLeftover(part.get())) return PartOpening::NameTaken;
+    file = replaceLeftover(partPath());
+    if (file == nullptr) return PartOpening::NameTaken;
   }
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
@@ -113,19 +164,11 @@ FileFault PartFile::startOver() {
 
 FileFault PartFile::finish() {
   if (file_ == nullptr) return FileFault::CannotWrite;
-  CloseHandle(file_);
-  file_ = nullptr;
   return rename();
 }
 
 FileFault PartFile::finishAs(std::u16string_view name) {
-  if (file_ != nullptr) {
-    CloseHandle(file_);
-    file_ = nullptr;
-    awaitsName_ = true;
-  }
-  if (!awaitsName_) return FileFault::CannotWrite;
-  if (!isPlainName(name)) return FileFault::CannotWrite;
+  if (file_ == nullptr || !isPlainName(name)) return FileFault::CannotWrite;
   const wchar_t* final = finalPath();
   std::int32_t folderLength = 0;
   for (std::int32_t at = 0; final[at] != 0; ++at) {
@@ -143,36 +186,35 @@ FileFault PartFile::finishAs(std::u16string_view name) {
   for (std::int32_t i = 0; i <= partLength; ++i) paths[at++] = partPath()[i];
   paths_ = std::move(paths);
   partAt_ = partAt;
-  awaitsName_ = false;
   return rename();
 }
 
+// Renamed while still open, so that nothing can take the part file between
+// its last byte and its final name; closed once renamed, or once kept.
 FileFault PartFile::rename() {
   const CallPath part(partPath());
   const CallPath final(finalPath());
   const DWORD start = GetTickCount();
   while (!MoveFileExW(part.get(), final.get(), 0)) {
     const DWORD error = GetLastError();
-    if (isTakenError(error)) {
-      awaitsName_ = true;
-      return FileFault::NameTaken;
-    }
+    if (isTakenError(error)) return FileFault::NameTaken;
     if (error != ERROR_SHARING_VIOLATION && error != ERROR_ACCESS_DENIED &&
         error != ERROR_LOCK_VIOLATION) {
-      DeleteFileW(part.get());
+      discard();
       return FileFault::CannotWrite;
     }
-    if (GetTickCount() - start >= kHeldFor) return FileFault::Held;
+    if (GetTickCount() - start >= kHeldFor) {
+      markKept(file_);
+      CloseHandle(std::exchange(file_, nullptr));
+      return FileFault::Held;
+    }
     Sleep(100);
   }
+  CloseHandle(std::exchange(file_, nullptr));
   return FileFault::None;
 }
 
 void PartFile::discard() noexcept {
-  if (std::exchange(awaitsName_, false)) {
-    DeleteFileW(CallPath(partPath()).get());
-    return;
-  }
   if (file_ == nullptr) return;
   CloseHandle(file_);
   file_ = nullptr;

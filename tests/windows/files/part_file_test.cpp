@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <thread>
@@ -29,6 +30,7 @@ void removeTree(const std::wstring& folder) {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
         removeTree(path);
       } else {
+        SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);  // a kept file is read-only
         DeleteFileW(path.c_str());
       }
     } while (FindNextFileW(search, &found));
@@ -166,23 +168,26 @@ TEST(PartFileTest, AnExistingFileIsNeverOpenedOrOverwritten) {
 
 // A part file beside the final name: another program's (a browser's paused
 // download) is left alone and takes nothing; one of this tool's name that
-// no process holds is a killed run's leftover, taken and emptied; one that
-// another running save holds takes the name.
+// no process holds is a killed run's leftover, replaced; one that another
+// running save holds, or a kept one, takes the name.
 TEST(PartFileTest, APartFileBesideIsTakenOnlyWhenItIsALeftoverOfOurs) {
   struct Case {
     const wchar_t* beside;
     bool held;
     PartOpening opening;
-    Names left;  // after the finish
+    Names left;         // after the finish
+    bool kept = false;  // read-only, as a whole part file that could not be renamed
   };
   const Case cases[] = {
       {L"song.mp3.part", false, PartOpening::Opened, {L"song.mp3", L"song.mp3.part"}},
       {L"song.mp3.crdownload", false, PartOpening::Opened, {L"song.mp3", L"song.mp3.crdownload"}},
       {L"song.mp3.brennic.part", false, PartOpening::Opened, {L"song.mp3"}},
       {L"song.mp3.brennic.part", true, PartOpening::NameTaken, {L"song.mp3.brennic.part"}},
+      {L"song.mp3.brennic.part", false, PartOpening::NameTaken, {L"song.mp3.brennic.part"}, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.beside, c.beside + std::wcslen(c.beside)) + (c.held ? " held" : ""));
+    SCOPED_TRACE(std::string(c.beside, c.beside + std::wcslen(c.beside)) + (c.held ? " held" : "") +
+                 (c.kept ? " kept" : ""));
     Scratch folder;
     PartFile other;
     if (c.held) {
@@ -191,6 +196,7 @@ TEST(PartFileTest, APartFileBesideIsTakenOnlyWhenItIsALeftoverOfOurs) {
     } else {
       put(folder / c.beside, "theirs");
     }
+    if (c.kept) SetFileAttributesW((folder / c.beside).c_str(), FILE_ATTRIBUTE_READONLY);
     PartFile part;
     EXPECT_EQ(part.open(folder.path().c_str(), u"song.mp3"), c.opening);
     if (c.opening == PartOpening::Opened) {
@@ -201,7 +207,7 @@ TEST(PartFileTest, APartFileBesideIsTakenOnlyWhenItIsALeftoverOfOurs) {
       EXPECT_EQ(part.write("mine", 4), FileFault::CannotWrite);
     }
     EXPECT_EQ(namesIn(folder.path()), c.left);
-    if (c.left.size() > 1) {
+    if (c.left.size() > 1 || c.kept) {
       EXPECT_EQ(contentOf(folder / c.beside), "theirs");
     }
   }
@@ -305,7 +311,42 @@ TEST(PartFileTest, ARenameRefusedByAnotherProgramIsTriedForFiveSeconds) {
     EXPECT_LE(took, 5500u);
     EXPECT_EQ(namesIn(folder.path()), c.left);
     EXPECT_TRUE(contentOf(folder / c.left[0]) == sound);
+    // A kept part file is never taken again, in this run or another.
+    PartFile later;
+    const PartOpening again = later.open(folder.path().c_str(), u"held.mp3");
+    if (c.fault == FileFault::Held) {
+      EXPECT_EQ(again, PartOpening::NameTaken);
+      EXPECT_TRUE(contentOf(folder / c.left[0]) == sound);
+    }
   }
+}
+
+// A leftover that is a link, symbolic or hard, is replaced by a new part
+// file, and what it led to keeps its bytes. Wine makes no symbolic link:
+// support/linked-part.sh plants one at BRENNIC_LINKED_PART.
+TEST(PartFileTest, ALeftoverLinkIsReplacedAndWhatItLedToKeptWhole) {
+  Scratch folder;
+  put(folder / L"elsewhere.txt", "theirs");
+  ASSERT_TRUE(CreateHardLinkW((folder / L"song.mp3.brennic.part").c_str(),
+                              (folder / L"elsewhere.txt").c_str(), nullptr));
+  std::vector<std::wstring> folders = {folder.path()};
+  const char* linked = std::getenv("BRENNIC_LINKED_PART");
+  if (linked != nullptr && *linked == '/') {
+    folders.push_back(L"Z:" + std::wstring(linked, linked + std::strlen(linked)));
+    for (wchar_t& unit : folders.back()) unit = unit == L'/' ? L'\\' : unit;
+  }
+  for (const std::wstring& in : folders) {
+    SCOPED_TRACE(std::string(in.begin(), in.end()));
+    ASSERT_EQ(contentOf(in + L"\\elsewhere.txt"), "theirs");
+    PartFile part;
+    ASSERT_EQ(part.open(in.c_str(), u"song.mp3"), PartOpening::Opened);
+    ASSERT_EQ(part.write("mine", 4), FileFault::None);
+    EXPECT_EQ(part.finish(), FileFault::None);
+    EXPECT_EQ(contentOf(in + L"\\song.mp3"), "mine");
+    EXPECT_EQ(contentOf(in + L"\\elsewhere.txt"), "theirs");
+    EXPECT_EQ(namesIn(in), (Names{L"elsewhere.txt", L"song.mp3"}));
+  }
+  if (folders.size() == 1) GTEST_SKIP() << "no symbolic link planted for this run";
 }
 
 // A folder that is not one, a missing folder and names that are no plain
