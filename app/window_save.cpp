@@ -59,10 +59,9 @@ void onBytes(void* context, const ListProgress& progress) {
   postProgress(*save->run, progress.done(), progress.percent());
 }
 
-// The saved file's name as a list's line shows it, or its full path for
-// one sound; empty when its memory cannot be had.
-OwnedArray<char16_t> savedName(const WindowSave& save, std::int32_t index) {
-  const wchar_t* path = save.files.finalPath(index);
+// The name of a file at `path` as a list's line shows it, or its full path
+// for one sound; empty when its memory cannot be had.
+OwnedArray<char16_t> shownName(const WindowSave& save, const wchar_t* path) {
   const wchar_t* name = path;
   if (save.isList) {
     for (const wchar_t* at = path; *at != 0; ++at) {
@@ -80,7 +79,8 @@ bool onItemSaved(void* context, std::int32_t index, const SavedItem& item) {
   SaveLine& line = save->lines[index];
   line.number = save->numbers()[index];
   line.item = item;
-  if (line.saved()) line.fileName = savedName(*save, index);
+  if (line.saved()) line.fileName = shownName(*save, save->files.finalPath(index));
+  if (item.fault == SaveFault::Held) line.fileName = shownName(*save, save->files.keptPath(index));
   save->files.itemTold(index);
   postBody(*save->run, index, ByteSet());
   return !save->files.givenUp();
@@ -122,9 +122,11 @@ void showSaveFailed(SaveFault fault) {
 }
 
 void showOneSaved(const SaveLine& line) {
-  if (line.saved()) {
+  if (line.saved() || line.item.fault == SaveFault::Held) {
     if (line.fileName.isEmpty()) return showNoAddress();
-    const OwnedArray<char16_t> message = savedMessage(gbkToUtf16, line.fileName.values());
+    const OwnedArray<char16_t> message = line.saved()
+                                             ? savedMessage(gbkToUtf16, line.fileName.values())
+                                             : keptMessage(gbkToUtf16, line.fileName.values());
     if (message.isEmpty()) return showNoAddress();
     showMessage(reinterpret_cast<const wchar_t*>(message.values()), 0);
     return;

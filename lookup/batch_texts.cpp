@@ -239,6 +239,7 @@ OwnedArray<char16_t> saveMessage(AnsiDecoder gbk, std::u16string_view folder, co
         out.put(kNumberSeparator);
         out.put(kSaveFailedLabel);
         out.put(saveFaultText(line.item.fault));
+        if (line.item.fault == SaveFault::Held) out.put(unitsOf(line.fileName));
       }
     }
     if (total > shown) {
@@ -253,6 +254,14 @@ OwnedArray<char16_t> saveMessage(AnsiDecoder gbk, std::u16string_view folder, co
 OwnedArray<char16_t> savedMessage(AnsiDecoder gbk, std::u16string_view path) {
   return wideWrittenBy(gbk, [&](WideOut& out) {
     out.put(kSavedLabel);
+    out.put(path);
+  });
+}
+
+OwnedArray<char16_t> keptMessage(AnsiDecoder gbk, std::u16string_view path) {
+  return wideWrittenBy(gbk, [&](WideOut& out) {
+    out.put(kSaveFailedLabel);
+    out.put(saveFaultText(SaveFault::Held));
     out.put(path);
   });
 }

@@ -56,7 +56,7 @@ Text saveFailedLine(std::string_view number, std::string_view why, ItemLineForm 
 struct SaveLine {
   std::string_view number;
   SavedItem item = {AnswerOutcome::NoAddress, SaveFault::None};
-  OwnedArray<char16_t> fileName;  // NUL-terminated UTF-16; only when saved
+  OwnedArray<char16_t> fileName;  // NUL-terminated UTF-16; only when saved, or kept (Held)
 
   bool saved() const {
     return item.outcome == AnswerOutcome::Address && item.fault == SaveFault::None;
@@ -65,7 +65,8 @@ struct SaveLine {
 
 // The message at the end of a list of saves: "已保存到：<folder>（saved/total）",
 // then one line for each item in order: its file's name, "<number>：歌曲不存在",
-// "<number>：获取失败" or "<number>：保存失败：<why>". Past kMostLinesShown of them,
+// "<number>：获取失败" or "<number>：保存失败：<why>" (for a file kept, its
+// name after the words). Past kMostLinesShown of them,
 // one line "……另有 K 首" stands for the others, except when nothing was saved:
 // every line is shown then, under "保存失败（0/total）：" in place of the folder.
 // In UTF-16, ended by a NUL: the program's texts decoded through `gbk`, the
@@ -76,6 +77,10 @@ OwnedArray<char16_t> saveMessage(AnsiDecoder gbk, std::u16string_view folder, co
 
 // The message of one sound saved, "已保存到：<path>", as saveMessage makes its.
 OwnedArray<char16_t> savedMessage(AnsiDecoder gbk, std::u16string_view path);
+
+// The message of one sound whose whole file another program held:
+// "保存失败：", the words of Held and the kept part file's path.
+OwnedArray<char16_t> keptMessage(AnsiDecoder gbk, std::u16string_view path);
 
 // `title` followed by "（current/total percent%）", or "（percent%）" for one.
 Text saveProgressTitle(const Text& title, std::int32_t current, std::int32_t total,

@@ -28,6 +28,9 @@ class SaveFiles {
   const wchar_t* folder() const { return folder_.values(); }
   // The final path of item `index`'s file once saved; empty before.
   const wchar_t* finalPath(std::int32_t index) const;
+  // The path of item `index`'s part file when it was kept (Held); empty
+  // else.
+  const wchar_t* keptPath(std::int32_t index) const;
 
   // The steps of save_run.h, each with a SaveFiles as its context.
   static NameOpening openPart(void* context, std::int32_t slot, std::int32_t index,
@@ -71,6 +74,7 @@ class SaveFiles {
     bool underWay = false;  // its part file open, being written or whole
     bool whole = false;     // its download ended well: the part awaits its name
     bool named = false;     // saved under its final name
+    bool kept = false;      // whole but held by another program: left as it is
     bool over = false;
   };
 

@@ -80,6 +80,11 @@ const wchar_t* SaveFiles::finalPath(std::int32_t index) const {
   return items_[index].part.finalPath();
 }
 
+const wchar_t* SaveFiles::keptPath(std::int32_t index) const {
+  if (index < 0 || index >= items_.count() || !items_[index].kept) return L"";
+  return items_[index].part.partPath();
+}
+
 bool SaveFiles::givenUp() const {
   return InterlockedCompareExchange(&stopped_, 0, 0) == static_cast<long>(FileFault::CannotWrite);
 }
@@ -229,6 +234,7 @@ NameOpening SaveFiles::finish(void* context, std::int32_t index, const Text& add
     markFromInternet(item.part.finalPath(), address.view());
     return NameOpening::Opened;
   }
-  if (fault != SaveFault::Held) item.part.discard();
+  item.kept = fault == SaveFault::Held;
+  if (!item.kept) item.part.discard();
   return NameOpening::Failed;
 }

@@ -24,7 +24,7 @@ std::string_view saveFaultText(SaveFault fault) {
     case SaveFault::Expired:
       return "下载失败";
     case SaveFault::Held:
-      return "文件被其他程序占用，已下载的文件留作 .part 文件";
+      return "文件被其他程序占用，已下载的文件留作 ";
   }
   return "";
 }

@@ -27,7 +27,8 @@ enum class SaveFault {
   Expired,      // the address answered 403, 404 or 410: told as NoDownload
 };
 
-// The words after "保存失败：" for each fault.
+// The words after "保存失败：" for each fault; Held's are followed by the
+// kept part file's name or path.
 std::string_view saveFaultText(SaveFault fault);
 
 enum class NameOpening { Opened, NameTaken, Failed };

@@ -20,6 +20,7 @@
 
 namespace {
 
+constexpr std::string_view kLineEnd = "\r\n";
 // The progress line is drawn again at most this often.
 constexpr ULONGLONG kProgressMilliseconds = 250;
 
@@ -77,16 +78,17 @@ OwnedArray<wchar_t> shortPathOf(const wchar_t* path) {
   return shortPath;
 }
 
-// The saved file's line, its path whole: where the output is GBK and cannot
-// hold the path, its short path, or else the path in UTF-8 on this line.
-bool tellSavedPath(CommandSave& save, std::string_view number, std::int32_t index) {
-  const wchar_t* path = save.files.finalPath(index);
+// A line of `head` and `path` whole on `stream`: where the stream is GBK
+// and cannot hold the path, its short path, or else the path in UTF-8 on
+// this line.
+bool tellPath(CommandSave& save, StandardStream stream, std::string_view head,
+              std::string_view more, const wchar_t* path) {
   OwnedArray<wchar_t> shortPath;
   bool utf8 = false;
-  if (!standardHoldsWhole(StandardStream::Output, path, lstrlenW(path))) {
+  if (!standardHoldsWhole(stream, path, lstrlenW(path))) {
     shortPath = shortPathOf(path);
-    if (!shortPath.isEmpty() && standardHoldsWhole(StandardStream::Output, shortPath.values(),
-                                                   lstrlenW(shortPath.values()))) {
+    if (!shortPath.isEmpty() &&
+        standardHoldsWhole(stream, shortPath.values(), lstrlenW(shortPath.values()))) {
       path = shortPath.values();
     } else {
       utf8 = true;
@@ -95,10 +97,15 @@ bool tellSavedPath(CommandSave& save, std::string_view number, std::int32_t inde
       }
     }
   }
-  return (save.form != ItemLineForm::Tabbed || (writeStandard(StandardStream::Output, number) &&
-                                                writeStandard(StandardStream::Output, "\t"))) &&
-         writeStandardWide(StandardStream::Output, path, lstrlenW(path), utf8) &&
-         writeStandard(StandardStream::Output, "\r\n");
+  return writeStandard(stream, head) && writeStandard(stream, more) &&
+         writeStandardWide(stream, path, lstrlenW(path), utf8) && writeStandard(stream, kLineEnd);
+}
+
+// The saved file's line: its path, after its number and a tab for --tsv.
+bool tellSavedPath(CommandSave& save, std::string_view number, std::int32_t index) {
+  const bool tabbed = save.form == ItemLineForm::Tabbed;
+  return tellPath(save, StandardStream::Output, tabbed ? number : std::string_view(),
+                  tabbed ? "\t" : "", save.files.finalPath(index));
 }
 
 void clearProgress(CommandSave& save) {
@@ -138,6 +145,16 @@ bool tellSaved(void* context, std::int32_t index, const SavedItem& item) {
   bool toOutput = save.form == ItemLineForm::Tabbed;
   if (item.outcome != AnswerOutcome::Address) {
     line = itemLine(number, item.outcome, Text(), save.form);
+  } else if (item.fault == SaveFault::Held) {
+    // The line names the part file kept.
+    save.allSaved = false;
+    line = saveFailedLine(number, saveFaultText(item.fault), save.form);
+    std::string_view head = line.isAbsent() ? kOutOfMemoryText : line.view();
+    if (head.size() >= kLineEnd.size()) head.remove_suffix(kLineEnd.size());
+    save.writeFailed = !tellPath(save, toOutput ? StandardStream::Output : StandardStream::Error,
+                                 head, "", save.files.keptPath(index));
+    if (save.writeFailed && toOutput) writeStandard(StandardStream::Error, kOutputFailedText);
+    return !save.writeFailed;
   } else if (item.fault != SaveFault::None) {
     line = saveFailedLine(number, saveFaultText(item.fault), save.form);
   } else {

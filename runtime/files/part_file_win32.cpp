@@ -14,7 +14,6 @@ constexpr std::int32_t kPartEndingLength = sizeof kPartEnding / sizeof *kPartEnd
 // A part file is made afresh under this ending beside a leftover, then
 // renamed over it.
 constexpr wchar_t kFreshEnding[] = L".new";
-constexpr std::int32_t kFreshEndingLength = sizeof kFreshEnding / sizeof *kFreshEnding - 1;
 // How long a file held by another program (a virus scanner) is waited for.
 constexpr DWORD kHeldFor = 5000;
 
@@ -62,17 +61,25 @@ bool isLeftover(const wchar_t* part) {
   return !kept;
 }
 
+// `path` with `ending` after it, NUL-ended; empty when there is no memory.
+template <std::size_t N>
+OwnedArray<wchar_t> withEnding(const wchar_t* path, const wchar_t (&ending)[N]) {
+  const auto length = static_cast<std::int32_t>(std::wcslen(path));
+  OwnedArray<wchar_t> joined =
+      OwnedArray<wchar_t>::tryWithCount(length + static_cast<std::int32_t>(N));
+  if (joined.isEmpty()) return joined;
+  for (std::int32_t at = 0; at < length; ++at) joined[at] = path[at];
+  for (std::size_t at = 0; at < N; ++at)
+    joined[length + static_cast<std::int32_t>(at)] = ending[at];
+  return joined;
+}
+
 // A part file made afresh beside the leftover at `part` and renamed over
 // it, which replaces the leftover's name, never what a link of that name
 // leads to; null when that cannot be done.
 HANDLE replaceLeftover(const wchar_t* part) {
-  const auto partLength = static_cast<std::int32_t>(std::wcslen(part));
-  OwnedArray<wchar_t> fresh =
-      OwnedArray<wchar_t>::tryWithCount(partLength + kFreshEndingLength + 1);
+  const OwnedArray<wchar_t> fresh = withEnding(part, kFreshEnding);
   if (fresh.isEmpty()) return nullptr;
-  for (std::int32_t at = 0; at < partLength; ++at) fresh[at] = part[at];
-  for (std::int32_t at = 0; at <= kFreshEndingLength; ++at)
-    fresh[partLength + at] = kFreshEnding[at];
   const CallPath freshPath(fresh.values());
   HANDLE file = createPart(freshPath.get());
   if (file == INVALID_HANDLE_VALUE) return nullptr;
@@ -82,6 +89,15 @@ HANDLE replaceLeftover(const wchar_t* part) {
     return nullptr;
   }
   return file;
+}
+
+// Whether the part file of the final path `final` is kept, and not `own`:
+// its name stays the kept file's, for the day it can be renamed.
+bool keptBeside(const wchar_t* final, const wchar_t* own) {
+  const OwnedArray<wchar_t> part = withEnding(final, kPartEnding);
+  if (part.isEmpty() || std::wcscmp(part.values(), own) == 0) return false;
+  const DWORD attributes = GetFileAttributesW(CallPath(part.values()).get());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0;
 }
 
 // Marks a whole part file that cannot be renamed as kept, through its
@@ -192,6 +208,7 @@ FileFault PartFile::finishAs(std::u16string_view name) {
 // Renamed while still open, so that nothing can take the part file between
 // its last byte and its final name; closed once renamed, or once kept.
 FileFault PartFile::rename() {
+  if (keptBeside(finalPath(), partPath())) return FileFault::NameTaken;
   const CallPath part(partPath());
   const CallPath final(finalPath());
   const DWORD start = GetTickCount();

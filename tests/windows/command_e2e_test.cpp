@@ -815,6 +815,45 @@ TEST(CommandSaveTest, NamesEachFileAsItsServiceOrServerDoes) {
   }
 }
 
+// A whole file that another program holds past 5 s, as a virus scanner
+// may, is kept as its part file, which its line names; a later item of the
+// list and a later run of the same name take the next numbered name and
+// leave it whole.
+TEST(CommandSaveTest, AKeptPartFileIsNamedAndNeverTakenAgain) {
+  ServedFile paced = fileOf(kFileSize);
+  paced.bytesPerSecond = 5 * 1024 * 1024;
+  FileServer files(paced);
+  LoopbackServer service(programPaths().servicePort, Serving::SideBySide);
+  for (const char* sound : {"1", "2", "3"}) {
+    service.script(forSound(sound, {addressAnswer(fileAddress(files, "track.mp3"))}));
+  }
+  const std::string folder = newFolder("kept");
+  const std::string kept = folder + "\\track.mp3.brennic.part";
+  Launch scanned;
+  scanned.meanwhile = [&](DWORD) {
+    HANDLE scanner = INVALID_HANDLE_VALUE;
+    EXPECT_TRUE(waitUntil([&] {
+      scanner = CreateFileA(kept.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                            OPEN_EXISTING, 0, nullptr);
+      return scanner != INVALID_HANDLE_VALUE;
+    }));
+    Sleep(7000);
+    CloseHandle(scanner);
+  };
+  const CommandResult result = runCommand("--save " + folder + " 1 2", "", {}, scanned);
+  EXPECT_EQ(result.exitStatus, 1u);
+  EXPECT_EQ(result.output, folder + "\\track (2).mp3\r\n");
+  EXPECT_EQ(result.error, "1：保存失败：文件被其他程序占用，已下载的文件留作 " + kept + "\r\n");
+  EXPECT_TRUE(holdsThePattern(kept, kFileSize));
+
+  const CommandResult later = runCommand("--save " + folder + " 3");
+  EXPECT_EQ(later.exitStatus, 0u) << later.error;
+  EXPECT_EQ(later.output, folder + "\\track (3).mp3\r\n");
+  EXPECT_EQ(filesIn(folder),
+            (std::vector<std::string>{"track (2).mp3", "track (3).mp3", "track.mp3.brennic.part"}));
+  EXPECT_TRUE(holdsThePattern(kept, kFileSize));
+}
+
 TEST(CommandSaveTest, NeverOverwritesAFile) {
   FileServer files(fileOf(kFileSize));
   LoopbackServer service(programPaths().servicePort);

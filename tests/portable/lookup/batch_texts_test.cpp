@@ -236,10 +236,14 @@ TEST(SaveMessageTest, ShowsEachItemsLine) {
       notSaved("3", AnswerOutcome::NoAddress, SaveFault::None),
       notSaved("4", AnswerOutcome::Address, SaveFault::NotAudio),
       notSaved("5", AnswerOutcome::Address, SaveFault::DiskFull),
+      {"6", {AnswerOutcome::Address, SaveFault::Held}, nameOf(widened("a.mp3.brennic.part"))},
   };
-  EXPECT_EQ(bytesOf(saveMessage(bytesAsUnits, widened("C:\\下载"), lines, 5)),
-            "已保存到：C:\\下载（1/5）\r\na b.mp3\r\n2：歌曲不存在\r\n3：获取失败\r\n"
-            "4：保存失败：不是音频文件\r\n5：保存失败：磁盘空间不足");
+  EXPECT_EQ(bytesOf(saveMessage(bytesAsUnits, widened("C:\\下载"), lines, 6)),
+            "已保存到：C:\\下载（1/6）\r\na b.mp3\r\n2：歌曲不存在\r\n3：获取失败\r\n"
+            "4：保存失败：不是音频文件\r\n5：保存失败：磁盘空间不足\r\n"
+            "6：保存失败：文件被其他程序占用，已下载的文件留作 a.mp3.brennic.part");
+  EXPECT_EQ(bytesOf(keptMessage(bytesAsUnits, widened("C:\\a.mp3.brennic.part"))),
+            "保存失败：文件被其他程序占用，已下载的文件留作 C:\\a.mp3.brennic.part");
 }
 
 // Past 20 lines one line stands for the rest, unless nothing was saved:
