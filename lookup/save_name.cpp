@@ -20,6 +20,9 @@ constexpr struct {
 } kAudioTypes[] = {{"audio/mpeg", 0}, {"audio/mp4", 1}, {"audio/x-m4a", 1}, {"audio/aac", 2},
                    {"audio/ogg", 4},  {"audio/wav", 3}, {"audio/x-wav", 3}, {"audio/flac", 7}};
 constexpr char16_t kReplacement = u'_';
+// Windows opens a device for these names (and com and lpt with a digit).
+constexpr std::u16string_view kDevices[] = {u"con", u"prn", u"aux",    u"nul",
+                                            u"com", u"lpt", u"conin$", u"conout$"};
 
 std::string_view after(std::string_view text, std::size_t count) {
   text.remove_prefix(count);
@@ -94,10 +97,10 @@ bool isDeviceName(std::u16string_view name) {
   if (dot != std::u16string_view::npos) name.remove_suffix(name.size() - dot);
   while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
   if (name.size() == 4 && isDeviceDigit(name[3])) name.remove_suffix(1);
-  return equalIgnoringCase(name, u"con") || equalIgnoringCase(name, u"prn") ||
-         equalIgnoringCase(name, u"aux") || equalIgnoringCase(name, u"nul") ||
-         equalIgnoringCase(name, u"com") || equalIgnoringCase(name, u"lpt") ||
-         equalIgnoringCase(name, u"conin$") || equalIgnoringCase(name, u"conout$");
+  for (const std::u16string_view device : kDevices) {
+    if (equalIgnoringCase(name, device)) return true;
+  }
+  return false;
 }
 
 void append(FileName& name, std::u16string_view part) {
