@@ -110,13 +110,14 @@ void FileServer::run() {
     std::lock_guard<std::mutex> lock(mutex_);
     mostOpen_ = std::max(mostOpen_, ++open_);
     if (tally_ != nullptr) tally_->opened();
-    connections_.emplace_back([this, client] {
-      serve(client);
-      std::lock_guard<std::mutex> closing(mutex_);
-      --open_;
-      if (tally_ != nullptr) tally_->closed();
-    });
+    connections_.emplace_back([this, client] { serve(client); });
   }
+}
+
+void FileServer::answered() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --open_;
+  if (tally_ != nullptr) tally_->closed();
 }
 
 void FileServer::serve(SOCKET client) {
@@ -142,6 +143,7 @@ void FileServer::serve(SOCKET client) {
   if (redirect != file_.redirects.end()) {
     sendText(client, "HTTP/1.1 302 Found\r\nLocation: " + redirect->second +
                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    answered();
     shutdown(client, SD_SEND);
     waitForClose(client);
     closesocket(client);
@@ -171,6 +173,7 @@ void FileServer::serve(SOCKET client) {
     sendText(client, "HTTP/1.1 416 Range Not Satisfiable\r\n" + common + "Content-Range: bytes */" +
                          std::to_string(file_.size) +
                          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    answered();
     shutdown(client, SD_SEND);
     waitForClose(client);
     closesocket(client);
@@ -207,6 +210,7 @@ void FileServer::serve(SOCKET client) {
     sendText(client, "0\r\n\r\n");
   }
   if (breaks && file_.breakKind == Break::Stall) waitForClose(client);
+  answered();
   if (breaks && file_.breakKind == Break::Reset) {
     // Time for the client to take what was sent before the reset drops it.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));

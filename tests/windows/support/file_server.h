@@ -78,7 +78,8 @@ class FileServer {
 
   // The head of each request whose answer has begun, in order.
   std::vector<std::string> requests();
-  // The most connections that were open at once.
+  // The most connections that were open at once, each counted until its
+  // answer has gone out, not until the client gets round to closing it.
   int mostOpenAtOnce();
   // Counts its connections into `tally` as well, from now on.
   void tallyInto(OpenTally* tally);
@@ -86,6 +87,8 @@ class FileServer {
  private:
   void run();
   void serve(SOCKET client);
+  // The answer on a connection has gone out.
+  void answered();
   bool sendBody(SOCKET client, std::uint64_t from, std::uint64_t count, bool chunked);
   // Waits until the client goes away or the server stops.
   void waitForClose(SOCKET client);
