@@ -36,7 +36,8 @@ struct WindowSave : SharedRecord<WindowSave> {
   std::string_view single;  // one sound's number, or its text as typed
   SaveFiles files;
   SaveLine lines[kMostItems];
-  FetchRun* run = nullptr;  // the run's thread's
+  FetchRun* run = nullptr;   // the run's thread's
+  bool lacksMemory = false;  // for its tables: written by the run's thread before its end
   // The files done and percent last posted, under the files' lock.
   std::int32_t postedDone = -1;
   std::int32_t posted = 0;
@@ -91,10 +92,11 @@ void saveInTurn(const Text* urls, std::int32_t count, FetchRun& run, void* conte
   save->run = &run;
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
-  runSaves(
-      save->numbers(), count, urls,
-      {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download, SaveFiles::finish,
-       nullptr, onItemSaved, save, &save->files, &lookUps, kWindowLookupJobs});
+  save->lacksMemory = save->files.lacksMemory() ||
+                      runSaves(save->numbers(), count, urls,
+                               {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart,
+                                SaveFiles::download, SaveFiles::finish, nullptr, onItemSaved, save,
+                                &save->files, &lookUps, kWindowLookupJobs}) == kSaveLacksMemory;
   save->letGo();
 }
 
@@ -148,7 +150,9 @@ void onSaveEnded(void* context, std::int32_t) {
   saveUnderWay = nullptr;
   setProgramTitle(kMainWindowTitle);
   clearTaskbarProgress();
-  if (save->isList) {
+  if (save->lacksMemory || save->files.lacksMemory()) {
+    showNoAddress();
+  } else if (save->isList) {
     const wchar_t* folder = save->files.folder();
     const OwnedArray<char16_t> message = saveMessage(
         gbkToUtf16, reinterpret_cast<const char16_t*>(folder), save->lines, save->count());

@@ -26,6 +26,8 @@ class SaveFiles {
   SaveFiles& operator=(const SaveFiles&) = delete;
 
   const wchar_t* folder() const { return folder_.values(); }
+  // The memory for its items' table could not be had: no file can be saved.
+  bool lacksMemory() const { return items_.isEmpty() && listProgress_.items() > 0; }
   // The final path of item `index`'s file once saved; empty before.
   const wchar_t* finalPath(std::int32_t index) const;
   // The path of item `index`'s part file when it was kept (Held); empty

@@ -347,7 +347,8 @@ class SaveRun {
 
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps) {
+  if (count <= 0) return 0;
   OwnedArray<ItemFile> items = OwnedArray<ItemFile>::tryWithCount(count);
-  if (items.isEmpty()) return 0;
+  if (items.isEmpty()) return kSaveLacksMemory;
   return SaveRun(numbers, count, urls, steps, std::move(items)).go();
 }

@@ -39,6 +39,8 @@ struct SavedItem {
   SaveFault fault;        // None when its file was saved
 };
 
+inline constexpr std::int32_t kSaveLacksMemory = -1;
+
 // No more files than this download at once.
 inline constexpr std::int32_t kMostFilesAtOnce = 3;
 
@@ -92,6 +94,7 @@ struct SaveSteps {
 // lookup that finds no service ends the asking, and so does a full disk,
 // which starts no other file: the items after either are told without
 // being asked. The files under way are waited for before the end. Returns
-// the number of items told.
+// the number of items told, or kSaveLacksMemory, having told none, when
+// the memory for the run's table cannot be had.
 std::int32_t runSaves(const std::string_view* numbers, std::int32_t count, const Text* urls,
                       const SaveSteps& steps);

@@ -183,17 +183,24 @@ int saveItems(const ItemList& items, const Text* urls, std::string_view folder,
                       writeStandard(StandardStream::Error, kFolderRefusedEnd);
     return said ? kSomeNotSaved : kWriteFailed;
   }
+  if (save.files.lacksMemory()) {
+    return writeStandard(StandardStream::Error, kOutOfMemoryText) ? kSomeNotSaved : kWriteFailed;
+  }
   save.progress = standardIsConsole(StandardStream::Error);
   FetchThreads threads;
   const FetchPool lookUps = threads.pool();
   saveUnderWay = &save.files;
   SetConsoleCtrlHandler(onConsoleEnd, TRUE);
-  runSaves(items.numbers(), items.count(), urls,
-           {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download,
-            SaveFiles::finish, nullptr, tellSaved, &save, &save.files, &lookUps, jobs});
+  const std::int32_t told =
+      runSaves(items.numbers(), items.count(), urls,
+               {fetchUrlBytesInTime, gbkToUtf16, SaveFiles::openPart, SaveFiles::download,
+                SaveFiles::finish, nullptr, tellSaved, &save, &save.files, &lookUps, jobs});
   SetConsoleCtrlHandler(onConsoleEnd, FALSE);
   saveUnderWay = nullptr;
   clearProgress(save);
+  if (told == kSaveLacksMemory) {
+    return writeStandard(StandardStream::Error, kOutOfMemoryText) ? kSomeNotSaved : kWriteFailed;
+  }
   if (save.writeFailed) return kWriteFailed;
   return save.allSaved ? kAllSaved : kSomeNotSaved;
 }

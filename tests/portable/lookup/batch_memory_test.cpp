@@ -7,6 +7,7 @@
 
 #include "lookup/batch_texts.h"
 #include "lookup/item_list.h"
+#include "lookup/save_run.h"
 #include "tests/portable/lookup/batch_fixture.h"
 #include "tests/stand_ins/failing_heap.h"
 
@@ -45,6 +46,21 @@ TEST_F(BatchMemoryTest, AddressesTogetherLargerThanTheHeapServes) {
   ASSERT_EQ(batch.results.found(), 2);
   EXPECT_TRUE(batchMessage(batch.results, kCopiedSentence).isAbsent());
   EXPECT_TRUE(batchClipboardText(batch.results).isAbsent());
+}
+
+// A save whose table cannot be had tells no item, and says why.
+TEST_F(BatchMemoryTest, ASaveWithoutRoomForItsTableTellsNothing) {
+  static int told;
+  told = 0;
+  SaveSteps steps = {};
+  steps.told = [](void*, std::int32_t, const SavedItem&) { return ++told > 0; };
+  const std::string_view numbers[] = {"1", "2"};
+  const Text urls[] = {Text("u1"), Text("u2")};
+  failingHeapServeOnlyNext(0);
+  const std::int32_t result = runSaves(numbers, 2, urls, steps);
+  failingHeapServeAsUsual();
+  EXPECT_EQ(result, kSaveLacksMemory);
+  EXPECT_EQ(told, 0);
 }
 
 }  // namespace
