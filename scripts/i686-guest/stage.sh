@@ -56,13 +56,15 @@ echo "$root" >"$payload/root.path"
 mke2fs -q -t ext4 -d "$payload" "$work/payload.img" \
   "$(( $(du -sm "$payload" | cut -f1) + 1024 ))M"
 
-echo "== i686 under emulation: booting the guest (limit $(left) s)"
+remaining="$(left)"
+[ "$remaining" -gt 0 ] || fail "no time left for the guest within the limit of $limit s"
+echo "== i686 under emulation: booting the guest (limit $remaining s)"
 console="$work/console.log"
 guest_start=$(date +%s)
 status=0
 # QEMU's CPU "max" faults in software emulation on Wine's 32-bit returns
 # from signals; its default CPU does not.
-timeout -k 10 "$(left)" qemu-system-x86_64 -nodefaults -display none -no-reboot \
+timeout -k 10 "$remaining" qemu-system-x86_64 -nodefaults -display none -no-reboot \
   -machine q35 -accel tcg,thread=multi -cpu qemu64 -smp 2 -m 3072 -nic none \
   -kernel "$work/image/vmlinuz" -initrd "$work/image/initrd.img" \
   -append "root=/dev/vda rw console=ttyS0 quiet loglevel=3 panic=1 init=/sbin/brennic-boot" \
@@ -82,4 +84,4 @@ if [ -z "$result" ]; then
   fail "the guest gave no result (qemu's status $status): it did not boot or its run broke off"
 fi
 echo "== i686 under emulation: $result (image $image_s s, guest $guest_s s)"
-[[ "$result" == *" 0 failed" ]]
+[[ "$result" == *" 0 failed" ]] || fail "$result; the console: $console"
