@@ -3,10 +3,11 @@
 # 32-bit programs: runs the chosen tests of the i686 build (tests.txt) in
 # an emulated amd64 Debian machine with 32-bit Wine (qemu-system-x86_64,
 # software emulation), made once per build tree (make-image.sh) and booted
-# with its own kernel straight into boot.sh. The build's files go in on a
-# second disk; the results come back on the serial console, kept in
-# build-i686-guest/console.log. BRENNIC_I686_GUEST_LIMIT bounds the image
-# and the guest's run, in seconds.
+# with its own kernel straight into boot.sh. The build's files and the
+# release's own BrennicMP3.exe go in on a second disk; the results come back
+# on the serial console, kept in build-i686-guest/console.log.
+# BRENNIC_I686_GUEST_LIMIT bounds the stage from its start to the guest's
+# end, in seconds.
 #   stage.sh
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
