@@ -10,6 +10,7 @@ packages=(
   wine wine32:i386 wine64 xvfb xauth x11-apps xdotool imagemagick
   fonts-wqy-zenhei fonts-wine locales
   googletest libgtest-dev libbenchmark-dev hyperfine python3
+  qemu-system-x86 mmdebstrap e2fsprogs
 )
 
 as_root() {

@@ -8,8 +8,10 @@
 #   x86_64 build alone where it cannot, or BRENNIC_FORCE_X86_64=1, with the
 #   i686 build and its tests compiled), and the shipped i686 programs'
 #   files, checked without running them;
+# - i686: where this machine runs no 32-bit programs, the chief i686 tests
+#   in an emulated machine that does (scripts/i686-guest/stage.sh);
 # - release: the release, reproducible and whole.
-#   test.sh [native|fuzz|windows|release]   (no stage: all of them, in order)
+#   test.sh [native|fuzz|windows|i686|release]   (no stage: all of them, in order)
 # The end-to-end tests' loopback port of each build is BRENNIC_I686_TEST_PORT
 # or BRENNIC_X86_64_TEST_PORT when set, else one free at the start of the
 # run and claimed for it (scripts/claim-test-ports.py), so that two runs on
@@ -21,9 +23,9 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 source scripts/wine-env.sh
 
-stages=(native fuzz windows release)
+stages=(native fuzz windows i686 release)
 if [ $# -gt 1 ] || { [ $# -eq 1 ] && [[ " ${stages[*]} " != *" $1 "* ]]; }; then
-  echo "usage: test.sh [native|fuzz|windows|release]" >&2
+  echo "usage: test.sh [native|fuzz|windows|i686|release]" >&2
   exit 2
 fi
 [ $# -eq 1 ] && stages=("$1")
@@ -122,6 +124,10 @@ stage_windows() {
   echo "== the shipped programs' files"
   python3 scripts/check-exe.py build-win/app/BrennicMP3.exe
   python3 scripts/check-exe.py --console build-win/app/command/brennic-url.exe
+}
+
+stage_i686() {
+  bash scripts/i686-guest/stage.sh
 }
 
 stage_release() {
