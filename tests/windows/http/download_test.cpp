@@ -233,6 +233,12 @@ ServedFile chunked(ServedFile file) {
   return file;
 }
 
+ServedFile unannounced(ServedFile file) {
+  file.framing = Framing::Unannounced;
+  file.etag.clear();
+  return file;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Download, BreakTest,
     testing::Values(
@@ -260,6 +266,10 @@ INSTANTIATE_TEST_SUITE_P(
                   2, 1, ""},
         // A weak tag cannot vouch for bytes: the whole file is asked again.
         BreakCase{"ResetWithAWeakTagOnly", withWeakEtagOnly(brokenAt40(Break::Reset)),
+                  DownloadEnd::Complete, 2, 1, ""},
+        // No length, no ranges, no validator: only the failed read tells the
+        // break from the end, and the whole file is asked for again.
+        BreakCase{"UnannouncedResetWithoutRanges", unannounced(brokenAt40(Break::Reset, false)),
                   DownloadEnd::Complete, 2, 1, ""},
         // Every answer stalls after 1 MB: the first try and two more, then it is broken.
         BreakCase{"StallsEveryTry", stallingEveryMB(), DownloadEnd::Broken, 3, 0, "\"v1\""}),
